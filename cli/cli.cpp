@@ -1,0 +1,224 @@
+#include "cli.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "codes_to_text.h"
+#include "notation.h"
+#include "text_to_codes.h"
+#include "utf.h"
+#include "version.h"
+
+namespace durerur {
+namespace {
+
+constexpr std::string_view usage =
+    "Usage:\n"
+    "  durerur-cli codes [-c|--char] [-l|--per-line] [-d|--decimal] [--code-page N] [--] [TEXT]\n"
+    "  durerur-cli chars [-c|--code] [-l|--per-line] [-d|--decimal] [--code-page N] [--] [CODES]\n"
+    "  durerur-cli --help | --version\n"
+    "\n"
+    "codes   shows the code of every character of TEXT in the ANSI code page:\n"
+    "          -c, --char      the character in brackets before its code\n"
+    "          -l, --per-line  one line per character\n"
+    "          -d, --decimal   decimal codes instead of 0x and hex\n"
+    "chars   shows the characters of space-separated CODES (at most 256 are read):\n"
+    "          -c, --code      each code in brackets before its character\n"
+    "          -l, --per-line  one line per code\n"
+    "          -d, --decimal   the codes are decimal, not hex\n"
+    "\n"
+    "--code-page N   a Windows code page: 874, 932, 936, 949, 950, 1250 to 1258,\n"
+    "                54936 (GB18030) or 65001 (UTF-8); default: the system's.\n"
+    "Several TEXT/CODES arguments are joined with single spaces; without any, the\n"
+    "input is standard input (UTF-8, one trailing line break dropped). Use -- before\n"
+    "a negative code: durerur-cli chars -d -- -191\n"
+    "\n"
+    "Exit status: 0 success, 1 empty input or a code that is no valid number,\n"
+    "2 usage error.\n";
+
+struct Options {
+    enum class Command { codes, chars } command = Command::codes;
+    bool first = false; // -c: --char for codes, --code for chars
+    bool perLine = false;
+    bool decimal = false;
+    std::optional<unsigned> codePage;
+    std::vector<std::string> operands;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+std::optional<unsigned> parseNumber(std::string_view text)
+{
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+unsigned parseCodePage(std::string_view text)
+{
+    const std::optional<unsigned> number = parseNumber(text);
+    if (!number)
+        throw UsageError{"--code-page needs a code-page number, not '" + std::string(text) + "'"};
+    if (!isSupportedCodePage(*number))
+        throw UsageError{"unsupported code page: " + std::string(text) +
+                         " (supported: 874, 932, 936, 949, 950, 1250 to 1258, 54936, 65001)"};
+    return *number;
+}
+
+Options parseArguments(const std::vector<std::string>& arguments)
+{
+    Options options;
+    if (arguments.empty())
+        throw UsageError{"missing command: codes or chars"};
+    if (arguments[0] == "codes")
+        options.command = Options::Command::codes;
+    else if (arguments[0] == "chars")
+        options.command = Options::Command::chars;
+    else
+        throw UsageError{"unknown command '" + arguments[0] + "': expected codes or chars"};
+    const bool codes = options.command == Options::Command::codes;
+
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            options.operands.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--per-line") {
+            options.perLine = true;
+        } else if (arg == "--decimal") {
+            options.decimal = true;
+        } else if (arg == (codes ? "--char" : "--code")) {
+            options.first = true;
+        } else if (arg == "--code-page") {
+            if (++i == arguments.size())
+                throw UsageError{"--code-page needs a code-page number"};
+            options.codePage = parseCodePage(arguments[i]);
+        } else if (arg.starts_with("--code-page=")) {
+            options.codePage = parseCodePage(std::string_view(arg).substr(12));
+        } else if (arg[1] != '-') {
+            // Bundled short options: -cld.
+            for (char flag : std::string_view(arg).substr(1)) {
+                if (flag == 'c')
+                    options.first = true;
+                else if (flag == 'l')
+                    options.perLine = true;
+                else if (flag == 'd')
+                    options.decimal = true;
+                else
+                    throw UsageError{"unknown option '-" + std::string(1, flag) + "' in '" + arg +
+                                     "' (a negative code goes after --)"};
+            }
+        } else {
+            throw UsageError{"unknown option '" + arg + "'"};
+        }
+    }
+    return options;
+}
+
+bool wantsHelp(const std::vector<std::string>& arguments)
+{
+    for (const std::string& arg : arguments) {
+        if (arg == "--")
+            return false;
+        if (arg == "--help" || arg == "-h")
+            return true;
+    }
+    return false;
+}
+
+std::string joined(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (const std::string& part : parts) {
+        if (&part != &parts.front())
+            text += ' ';
+        text += part;
+    }
+    return text;
+}
+
+std::string withoutTrailingLineBreak(std::string text)
+{
+    if (text.ends_with("\r\n"))
+        text.resize(text.size() - 2);
+    else if (text.ends_with('\n'))
+        text.pop_back();
+    return text;
+}
+
+// As the window shows an error: a full stop added unless the message already
+// ends in one or in a character below it.
+std::u16string shownMessage(std::u16string message)
+{
+    if (!message.empty() && message.back() > u'.')
+        message += u'.';
+    return message;
+}
+
+} // namespace
+
+int runCli(const std::vector<std::string>& arguments, const std::function<std::string()>& readInput,
+           std::string& out, std::string& err)
+{
+    if (wantsHelp(arguments)) {
+        out += usage;
+        return exitSuccess;
+    }
+    if (!arguments.empty() && arguments[0] == "--version") {
+        out += versionString;
+        out += '\n';
+        return exitSuccess;
+    }
+
+    Options options;
+    std::optional<std::u16string> text;
+    try {
+        options = parseArguments(arguments);
+        const std::string input =
+            options.operands.empty() ? withoutTrailingLineBreak(readInput()) : joined(options.operands);
+        text = fromUtf8(input);
+        if (!text)
+            throw UsageError{options.operands.empty() ? "standard input is not valid UTF-8"
+                                                      : "the arguments are not valid UTF-8"};
+    } catch (const UsageError& e) {
+        err += "durerur-cli: " + e.message + "\nTry 'durerur-cli --help'.\n";
+        return exitUsage;
+    }
+
+    const bool codes = options.command == Options::Command::codes;
+    if (trimmed(*text).empty()) {
+        err += codes ? "durerur-cli: nothing to look up: the text is empty\n"
+                     : "durerur-cli: nothing to look up: no codes given\n";
+        return exitFailure;
+    }
+
+    std::optional<CodePage> chosen;
+    if (options.codePage)
+        chosen = CodePage::open(*options.codePage); // checked while parsing
+    CodePage& codePage = chosen ? *chosen : CodePage::system();
+
+    Lines lines;
+    try {
+        lines = codes ? TextToCodes(*text, options.first, options.perLine, options.decimal, codePage)
+                      : CodesToText(trimmed(*text), options.first, options.perLine, options.decimal,
+                                    codePage);
+    } catch (const EConvertError& e) {
+        err += toUtf8(shownMessage(e.message()));
+        err += '\n';
+        return exitFailure;
+    }
+    for (const std::u16string& line : lines) {
+        out += toUtf8(line);
+        out += '\n';
+    }
+    return exitSuccess;
+}
+
+} // namespace durerur
