@@ -1,0 +1,45 @@
+# A thin wrapper over the CMake presets: `make run` and `make test` first
+# install what is missing (Debian 12), then configure, build and go.
+.PHONY: all deps build run cli test test-asan fuzz-smoke bench test-windows clean
+
+FUZZ_SECONDS ?= 20
+
+all: build
+
+deps:
+	scripts/install-deps.sh
+
+build: deps
+	cmake --preset default
+	cmake --build --preset default
+
+run: build
+	build/default/bin/durerur
+
+cli: build
+	build/default/bin/durerur-cli --help
+
+test: build
+	ctest --preset default
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	cmake --preset asan-ubsan
+	cmake --build --preset asan-ubsan
+	ctest --preset asan-ubsan
+
+# Each libFuzzer target for FUZZ_SECONDS, starting from the committed corpus.
+fuzz-smoke: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	fuzz/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+bench: build
+	build/default/bin/durerur_bench
+
+# The library and durerur-cli cross-built for Windows and run under Wine.
+test-windows:
+	scripts/check-windows.sh
+
+clean:
+	rm -rf build
