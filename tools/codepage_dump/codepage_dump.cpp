@@ -1,0 +1,86 @@
+// Writes how a code page treats every character, one line each, so that the
+// output of two builds (Windows and ICU) can be compared with diff:
+//
+//   durerur-codepage-dump encode PAGE   "U+00E9 E9" for every BMP unit outside
+//                                       the surrogates: the byte form
+//   durerur-codepage-dump decode PAGE   "80 U+20AC" for every single byte:
+//                                       the character of that code
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "code_page.h"
+#include "console.h"
+
+namespace {
+
+void appendHex(std::string& out, unsigned value, int digits)
+{
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out += hexDigits[(value >> shift) & 0xFu];
+}
+
+std::string encodeTable(durerur::CodePage& page)
+{
+    std::string out;
+    for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
+        if (unit >= 0xD800 && unit <= 0xDFFF)
+            continue;
+        const char16_t character = static_cast<char16_t>(unit);
+        out += "U+";
+        appendHex(out, unit, 4);
+        out += ' ';
+        for (char byte : page.encode(std::u16string_view(&character, 1)))
+            appendHex(out, static_cast<unsigned char>(byte), 2);
+        out += '\n';
+    }
+    return out;
+}
+
+std::string decodeTable(durerur::CodePage& page)
+{
+    std::string out;
+    for (unsigned byte = 0; byte <= 0xFF; ++byte) {
+        appendHex(out, byte, 2);
+        out += " U+";
+        appendHex(out, page.decodeByte(static_cast<unsigned char>(byte)), 4);
+        out += '\n';
+    }
+    return out;
+}
+
+int usage()
+{
+    durerur::writeError("usage: durerur-codepage-dump encode|decode CODE-PAGE\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments = durerur::utf8Arguments(argc, argv);
+    if (arguments.size() != 3)
+        return usage();
+    const std::string& mode = arguments[1];
+    const std::string& number = arguments[2];
+    unsigned codePage = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), codePage);
+    if (error != std::errc{} || end != number.data() + number.size())
+        return usage();
+    std::optional<durerur::CodePage> page = durerur::CodePage::open(codePage);
+    if (!page) {
+        durerur::writeError("durerur-codepage-dump: code page " + number + " is not available\n");
+        return 2;
+    }
+    if (mode == "encode")
+        durerur::writeOutput(encodeTable(*page));
+    else if (mode == "decode")
+        durerur::writeOutput(decodeTable(*page));
+    else
+        return usage();
+    return 0;
+}
