@@ -97,6 +97,11 @@ std::optional<char16_t> CodePage::decodeByteNative(unsigned char byte)
     const int32_t length = ucnv_toUChars(c, out, 4, &in, 1, &status);
     if (U_FAILURE(status) || length != 1)
         return std::nullopt;
+    // Bytes that the code page leaves unassigned (0xFF in 936, 0xDB in 874)
+    // map to placeholders in the private use area, which Windows refuses as
+    // invalid characters; ICU returns them as ordinary mappings.
+    if (out[0] >= 0xE000 && out[0] <= 0xF8FF)
+        return std::nullopt;
     return static_cast<char16_t>(out[0]);
 }
 
