@@ -1,0 +1,27 @@
+// The window program's entry point. It takes no arguments of its own and
+// returns 0 in every case.
+#include <exception>
+
+#include <QIcon>
+
+#include "application.h"
+#include "error_display.h"
+#include "main_form.h"
+
+int main(int argc, char* argv[])
+{
+    Application application(argc, argv);
+    try {
+        QIcon icon;
+        for (int size : {16, 24, 32, 48})
+            icon.addFile(QStringLiteral(":/icons/durerur-%1.png").arg(size), QSize(size, size));
+        QApplication::setWindowIcon(icon);
+
+        TForm1 form1;
+        form1.show();
+        QApplication::exec();
+    } catch (...) {
+        showException(std::current_exception());
+    }
+    return 0;
+}

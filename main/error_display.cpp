@@ -1,0 +1,92 @@
+#include "error_display.h"
+
+#include <optional>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include "notation.h"
+
+void showErrorBox(QWidget* owner, const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+QString applicationTitle(QStringView fileName)
+{
+    const qsizetype dot = fileName.indexOf(u'.');
+    const QStringView name = dot < 0 ? fileName : fileName.first(dot);
+    if (name.isEmpty())
+        return {};
+    // The first character may be a surrogate pair; it stays as it is.
+    const qsizetype firstLength = name.size() > 1 && name[0].isHighSurrogate()
+                                          && name[1].isLowSurrogate() ? 2 : 1;
+    return name.first(firstLength).toString() + name.sliced(firstLength).toString().toLower();
+}
+
+namespace {
+
+QString messageOf(const std::exception& error)
+{
+    if (const auto* convertError = dynamic_cast<const durerur::EConvertError*>(&error))
+        return QString::fromStdU16String(convertError->message());
+    return QString::fromUtf8(error.what());
+}
+
+// The message of the innermost std::exception nested in `error`; nothing
+// when no std::exception is nested in it.
+std::optional<QString> innermostMessage(const std::exception& error)
+{
+    try {
+        std::rethrow_if_nested(error);
+    } catch (const std::exception& inner) {
+        if (auto deeper = innermostMessage(inner))
+            return deeper;
+        return messageOf(inner);
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString errorText(std::exception_ptr error)
+{
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        const std::optional<QString> inner = innermostMessage(e);
+        text = inner && !inner->isEmpty() ? *inner : messageOf(e);
+    } catch (...) {
+    }
+    if (!text.isEmpty() && text.back().unicode() > u'.')
+        text += u'.';
+    return text;
+}
+
+void showException(std::exception_ptr error)
+{
+    const QString text = errorText(error);
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+
+    QWidget* owner = QApplication::activeWindow();
+    if (!owner) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->isWindow() && !window->inherits("QMessageBox")) {
+                owner = window;
+                break;
+            }
+        }
+    }
+    const QPointer<QWidget> focus = owner ? owner->focusWidget() : nullptr;
+    showErrorBox(owner, applicationTitle(QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
+                 text);
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,220 @@
+#include "main_form.h"
+
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTabBar>
+#include <QUrl>
+
+#include "code_page.h"
+#include "codes_to_text.h"
+#include "error_display.h"
+#include "maker.h"
+#include "notation.h"
+#include "text_to_codes.h"
+#include "ui_main_form.h"
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::TForm1>())
+{
+    ui->setupUi(this);
+    pgc1 = ui->pgc1;
+    tstxt = ui->tstxt;
+    tsasc = ui->tsasc;
+    grp1 = ui->grp1;
+    mmo1 = ui->mmo1;
+    lbledttxt = ui->lbledttxt;
+    btn1 = ui->btn1;
+    chk1 = ui->chk1;
+    chk2 = ui->chk2;
+    chk3 = ui->chk3;
+    lbledtasc = ui->lbledtasc;
+    chk4 = ui->chk4;
+    chk5 = ui->chk5;
+    chk6 = ui->chk6;
+    btn2 = ui->btn2;
+    pnl1 = ui->pnl1;
+    img1 = ui->img1;
+    lbl1 = ui->lbl1;
+    lbl2 = ui->lbl2;
+    grp2 = ui->grp2;
+    lbl3 = ui->lbl3;
+    lbl4 = ui->lbl4;
+    lbl5 = ui->lbl5;
+    btn3 = ui->btn3;
+    btn4 = ui->btn4;
+    lbl6 = ui->lbl6;
+    il1 = {QIcon(QStringLiteral(":/glyphs/find.png")), QIcon(QStringLiteral(":/glyphs/exit.png"))};
+    lbl7 = ui->lbl7;
+
+    for (QPushButton* button : {btn1, btn2})
+        button->setIcon(il1[0]);
+    for (QPushButton* button : {btn3, btn4})
+        button->setIcon(il1[1]);
+
+    // The tab strip is never a Tab stop; the page control itself already is not.
+    pgc1->tabBar()->setFocusPolicy(Qt::NoFocus);
+
+    lbl7->setText(lbl7->text() + QString::fromUtf16(makerEmailAddress));
+    // The logo keeps its proportions at the largest size that fits its box.
+    const qreal ratio = devicePixelRatio();
+    QPixmap logo = img1->pixmap().scaled(img1->size() * ratio, Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation);
+    logo.setDevicePixelRatio(ratio);
+    img1->setPixmap(logo);
+    // The panel's labels size themselves to their text, whatever font the
+    // system puts in for Tahoma.
+    for (QLabel* label : {lbl1, lbl2, static_cast<QLabel*>(lbl3), lbl4,
+                          static_cast<QLabel*>(lbl5), static_cast<QLabel*>(lbl6), lbl7})
+        label->adjustSize();
+
+    // Enter, Esc and the arrow keys work as in a dialog (see eventFilter).
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             lbledttxt, chk1, chk2, chk3, btn1, btn3, lbledtasc, chk4, chk5, chk6, btn2, btn4})
+        control->installEventFilter(this);
+    connect(pgc1, &QTabWidget::currentChanged, this, &TForm1::focusFieldAfterSwitch);
+
+    move(screen()->availableGeometry().center() - rect().center());
+    lbledttxt->setFocus(Qt::OtherFocusReason);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::btn1Click()
+{
+    const std::u16string text = lbledttxt->text().toStdU16String();
+    if (durerur::trimmed(text).empty()) {
+        showErrorBox(this, QStringLiteral("错误"), QStringLiteral("请输入需要查询的字符！"));
+        lbledttxt->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    mmo1->clear();
+    showResult(durerur::TextToCodes(text, chk1->isChecked(), chk2->isChecked(),
+                                    chk3->isChecked(), durerur::CodePage::system()));
+}
+
+void TForm1::btn2Click()
+{
+    const std::u16string text = lbledtasc->text().toStdU16String();
+    const std::u16string_view codes = durerur::trimmed(text);
+    if (codes.empty()) {
+        showErrorBox(this, QStringLiteral("错误"), QStringLiteral("请输入需要查询的ASCII代码！"));
+        lbledtasc->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    mmo1->clear();
+    showResult(durerur::CodesToText(codes, chk4->isChecked(), chk5->isChecked(),
+                                    chk6->isChecked(), durerur::CodePage::system()));
+}
+
+void TForm1::btn3Click()
+{
+    close();
+}
+
+void TForm1::pgc1Change()
+{
+    mmo1->clear();
+}
+
+void TForm1::lbl6Click()
+{
+    QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + QString::fromUtf16(makerWebsiteHost)
+                                   + QString::fromUtf16(softwarePagePath)));
+}
+
+void TForm1::showResult(const std::vector<std::u16string>& lines)
+{
+    // One setPlainText for all lines: appending them one at a time relays
+    // out the box per line.
+    QString text;
+    for (const std::u16string& line : lines) {
+        if (&line != &lines.front())
+            text += u'\n';
+        text += QString::fromStdU16String(line);
+    }
+    if (!lines.empty())
+        mmo1->setPlainText(text);
+}
+
+QPushButton* TForm1::visiblePageButton(bool cancel) const
+{
+    for (QPushButton* button : pgc1->currentWidget()->findChildren<QPushButton*>()) {
+        const bool matches = cancel ? button->property("cancel").toBool() : button->isDefault();
+        if (matches && button->isVisible() && button->isEnabled())
+            return button;
+    }
+    return nullptr;
+}
+
+void TForm1::moveFocusWithinPage(QWidget* from, bool forward)
+{
+    QWidget* page = from->parentWidget();
+    QWidget* next = from;
+    do {
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+        if (next->parentWidget() == page && (next->focusPolicy() & Qt::TabFocus)
+            && next->isVisible() && next->isEnabled()) {
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    } while (next != from);
+}
+
+// Keys as a dialog handles them: Enter presses the focused button, or else the
+// visible page's default button; Esc presses the visible page's cancel button;
+// neither while Shift, Ctrl or Alt is held. On a check box or a button the
+// arrow keys move the focus through the controls of its page. The result box
+// is not watched: Enter there is a line break and Esc does nothing.
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* control = static_cast<QWidget*>(watched);
+    auto* button = qobject_cast<QPushButton*>(control);
+    const Qt::KeyboardModifiers held =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (held) // a focused button would otherwise take it as a click
+            return button != nullptr;
+        if (!button)
+            button = visiblePageButton(false);
+        if (button)
+            button->click();
+        return true;
+    case Qt::Key_Escape:
+        if (held)
+            return false;
+        if (QPushButton* cancel = visiblePageButton(true))
+            cancel->click();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (qobject_cast<QLineEdit*>(control) || (held & Qt::AltModifier))
+            return false;
+        moveFocusWithinPage(control, key->key() == Qt::Key_Right || key->key() == Qt::Key_Down);
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+// After a page switch the focus goes to the new page's field when it was on
+// the page being left (the page control has then moved it into the new page,
+// but to whichever control had it last there).
+void TForm1::focusFieldAfterSwitch()
+{
+    QWidget* page = pgc1->currentWidget();
+    if (!page->isAncestorOf(focusWidget()))
+        return;
+    (page == tstxt ? lbledttxt : lbledtasc)->setFocus(Qt::TabFocusReason);
+}
