@@ -132,6 +132,10 @@ std::string CodePage::encode(std::u16string_view character)
     // character it silently drops (ICU drops default-ignorable code points).
     if (character.empty() || isLoneSurrogate(character))
         return substitute;
+    // ASCII is its own byte in every ANSI code page. Checked here because
+    // ICU's table for 932 swaps the controls 0x1A, 0x1C and 0x7F.
+    if (character.size() == 1 && character[0] < 0x80)
+        return std::string(1, static_cast<char>(character[0]));
     Native native = encodeNative(character);
     if (native.bytes.empty() || native.usedDefault)
         return substitute;

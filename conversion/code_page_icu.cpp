@@ -129,6 +129,18 @@ std::u16string CodePage::decodeNative(std::string_view bytes)
         if (source >= end)
             break;
     }
+    // ICU's table for 932 reads the bytes 1A, 1C and 7F as U+001C, U+007F and
+    // U+001A; Windows reads every ASCII byte as itself.
+    if (number_ == 932) {
+        for (char16_t& unit : out) {
+            if (unit == 0x1C)
+                unit = 0x1A;
+            else if (unit == 0x7F)
+                unit = 0x1C;
+            else if (unit == 0x1A)
+                unit = 0x7F;
+        }
+    }
     return out;
 }
 
