@@ -1,0 +1,300 @@
+// Codes to text: the six layouts, the tokenizer, the 256-code limit, the code
+// 0x20 and codes 0x80 to 0xFF.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "codes_to_text.h"
+#include "notation.h"
+#include "test_support.h"
+
+namespace durerur {
+namespace {
+
+using test::CutView;
+using test::page;
+
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+struct LayoutCase {
+    const char* name;
+    unsigned codePage;
+    std::u16string_view text;
+    bool chk4; // code in brackets before the character
+    bool chk5; // one line per code
+    bool chk6; // decimal codes
+    Lines lines;
+};
+
+const LayoutCase layoutCases[] = {
+    // The codes of A, B and C in every layout.
+    {"Layout1Hex", 1252, u"41 42 43", false, false, false, {u"ABC"}},
+    {"Layout1Decimal", 1252, u"65 66 67", false, false, true, {u"ABC"}},
+    {"Layout2", 1252, u"41 42 43", true, false, false, {u"  [0x41]A  [0x42]B  [0x43]C"}},
+    {"Layout3", 1252, u"65 66 67", true, false, true, {u"  [65]A  [66]B  [67]C"}},
+    {"Layout4Hex", 1252, u"41 42 43", false, true, false, {u"A", u"B", u"C"}},
+    {"Layout4Decimal", 1252, u"65 66 67", false, true, true, {u"A", u"B", u"C"}},
+    {"Layout5", 1252, u"41 42 43", true, true, false, {u"  [0x41]A", u"  [0x42]B", u"  [0x43]C"}},
+    {"Layout6", 1252, u"65 66 67", true, true, true, {u"  [65]A", u"  [66]B", u"  [67]C"}},
+
+    // Separators: leading, trailing and repeated spaces act as one.
+    {"ExtraSpaces", 1252, u"  41   42 ", false, false, false, {u"AB"}},
+    {"SingleCode", 1252, u"41", false, true, false, {u"A"}},
+    // A tab right after a separating space is trimmed away with it.
+    {"TabAfterSeparator", 1252, u"41 \t42", false, false, false, {u"AB"}},
+    {"ControlsAfterSeparator", 1252, u"41 \t\n\r 42", false, false, false, {u"AB"}},
+    {"ControlsAroundText", 1252, u"\t41 42\n", false, false, false, {u"AB"}},
+    // chk6 chooses how the same digits are read.
+    {"SameDigitsDecimal", 1252, u"41 42 43", false, false, true, {u")*+"}},
+    // Only the stored low 8 bits count.
+    {"Hex141", 1252, u"141", true, false, false, {u"  [0x41]A"}},
+    {"Decimal321", 1252, u"321", true, false, true, {u"  [65]A"}},
+    {"DecimalMinus191", 1252, u"-191", true, false, true, {u"  [65]A"}},
+    {"HexAllBitsSet", 1252, u"FFFFFF41", true, true, false, {u"  [0x41]A"}},
+    {"DecimalHighestValue", 1252, u"2147483647", true, true, true, {u"  [255]\u00FF"}},
+    {"DecimalLowestValue", 1252, u"-2147483648", true, true, true, {u"  [0]" + std::u16string(1, u'\0')}},
+    // Hex digits in either case; the code shown is upper case.
+    {"LowerCaseHex", 1252, u"7e", true, false, false, {u"  [0x7E]~"}},
+    {"MixedCaseHex", 1252, u"4a 4B", true, true, false, {u"  [0x4A]J", u"  [0x4B]K"}},
+    // Decimal mode reads a hex prefix, as the value of a token does.
+    {"DecimalModeHexPrefix", 1252, u"0x41 $42 x43", false, false, true, {u"ABC"}},
+    {"DecimalModeLeadingZeros", 1252, u"0065", true, false, true, {u"  [65]A"}},
+    // Leading zeros give two-digit codes.
+    {"HexLeadingZeros", 1252, u"0000041", true, false, false, {u"  [0x41]A"}},
+    // Code 0 is a character of its own, not the end of the line.
+    {"CodeZeroOneLine", 1252, u"41 0 42", false, false, false, {std::u16string(u"A\0B", 3)}},
+    {"CodeZeroPerLine", 1252, u"0", true, true, true, {std::u16string(u"  [0]\0", 6)}},
+    {"LineFeedCode", 1252, u"0A", true, false, false, {u"  [0x0A]\n"}},
+
+    // Every code read is shown: 0x20 is a space like any other code.
+    {"SpaceBetweenOneLine", 1252, u"41 20 42", false, false, false, {u"A B"}},
+    {"SpaceBetweenPerLine", 1252, u"41 20 42", false, true, false, {u"A", u" ", u"B"}},
+    {"SpaceAloneOneLine", 1252, u"20", false, false, false, {u" "}},
+    {"SpaceAlonePerLine", 1252, u"20", false, true, false, {u" "}},
+    {"SpaceFirstOneLine", 1252, u"20 41", false, false, false, {u" A"}},
+    {"SpaceFirstPerLine", 1252, u"20 41", false, true, false, {u" ", u"A"}},
+    {"SpaceWithCodeHex", 1252, u"20", true, false, false, {u"  [0x20] "}},
+    {"SpaceWithCodeDecimal", 1252, u"32", true, true, true, {u"  [32] "}},
+    // Values whose low 8 bits are 0x20.
+    {"SpaceFromHex120", 1252, u"120 41", false, false, false, {u" A"}},
+    {"SpaceFromDecimal288", 1252, u"288", true, false, true, {u"  [32] "}},
+    {"TwoSpaces", 1252, u"20 20", false, false, false, {u"  "}},
+
+    // Codes 0x80 to 0xFF: the code page's reading of that one byte.
+    {"Cp1252Euro", 1252, u"80", true, false, false, {u"  [0x80]\u20AC"}},
+    {"Cp1252EAcute", 1252, u"E9", false, true, false, {u"\u00E9"}},
+    {"Cp1252HexFF", 1252, u"FF", true, false, false, {u"  [0xFF]\u00FF"}},
+    {"Cp1252Decimal200", 1252, u"200", true, false, true, {u"  [200]\u00C8"}},
+    {"Cp1252DecimalMinus1", 1252, u"-1", true, false, true, {u"  [255]\u00FF"}},
+    {"Cp1252HighBytesKeepTheirPlace", 1252, u"41 E9 42", false, false, false, {u"A\u00E9" u"B"}},
+    {"Cp936Euro", 936, u"128", true, true, true, {u"  [128]\u20AC"}},
+    // A lead byte alone is no character.
+    {"Cp936LeadByte", 936, u"A1", true, false, false, {u"  [0xA1]\uFFFD"}},
+    // Two codes are two characters, even where their bytes would form one.
+    {"Cp936BytesOfChinese", 936, u"D6 D0", false, false, false, {u"\uFFFD\uFFFD"}},
+    {"Cp936Ascii", 936, u"41 42", true, true, false, {u"  [0x41]A", u"  [0x42]B"}},
+
+    // The token is the text before the first space, at any length.
+    {"LongHexTokenThenMore", 1252,
+     u"00000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     u"00000000000000000000000000000000000000000000000000000000000000000000000000000041 42",
+     false, false, false, {u"AB"}},
+    {"LongDecimalTokenThenMore", 1252,
+     u"00000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     u"00000000000000000000000000000000000000000000000000000000000000000000000000000065 66",
+     false, true, true, {u"A", u"B"}},
+    {"LongTokenLast", 1252,
+     u"42 00000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     u"00000000000000000000000000000000000000000000000000000000000000000000000000000041",
+     false, false, false, {u"BA"}},
+};
+
+class CodesToTextLayoutTest : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(CodesToTextLayoutTest, GivesTheLines)
+{
+    const LayoutCase& c = GetParam();
+    EXPECT_EQ(CodesToText(c.text, c.chk4, c.chk5, c.chk6, page(c.codePage)), c.lines);
+}
+
+TEST_P(CodesToTextLayoutTest, ViewFromLongerBufferStopsAtItsEnd)
+{
+    // Reading past the end would add a code or change the last one.
+    const LayoutCase& c = GetParam();
+    CutView cut(c.text, u"1 43");
+    EXPECT_EQ(CodesToText(cut.view, c.chk4, c.chk5, c.chk6, page(c.codePage)), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CodesToTextLayoutTest, testing::ValuesIn(layoutCases),
+                         caseName<LayoutCase>);
+
+// Every code's forms read back as the same code and character.
+TEST(CodesToTextRoundTrip, EveryCodeShowsItsOwnForms)
+{
+    CodePage& cp = page(1252);
+    for (unsigned code = 0; code <= 255; ++code) {
+        SCOPED_TRACE(code);
+        const auto c = static_cast<unsigned char>(code);
+        const std::u16string character(1, characterOfCode(c, cp));
+        EXPECT_EQ(CodesToText(hexForm(c), true, true, false, cp),
+                  Lines{u"  [0x" + hexForm(c) + u"]" + character});
+        EXPECT_EQ(CodesToText(decimalForm(c), true, true, true, cp),
+                  Lines{u"  [" + decimalForm(c) + u"]" + character});
+    }
+}
+
+// ------------------------------------------------------------ invalid codes
+
+struct InvalidCase {
+    const char* name;
+    std::u16string_view text;
+    bool chk6;
+    std::u16string_view quoted; // the text the message quotes
+};
+
+const InvalidCase invalidCases[] = {
+    // In hex mode the message quotes the token with the "0x" put in front.
+    {"NotAHexDigit", u"4G", false, u"0x4G"},
+    {"BadAfterGoodOnes", u"41 42 4G 43", false, u"0x4G"},
+    {"OnlyTheFirstBadOneCounts", u"41 ZZ 4G", false, u"0xZZ"},
+    // Typing 0x in hex mode doubles the prefix.
+    {"PrefixInHexMode", u"0x41", false, u"0x0x41"},
+    {"LetterInDecimalMode", u"1a", true, u"1a"},
+    {"HexLettersInDecimalMode", u"41 4A", true, u"4A"},
+    // Only the space separates: a tab or a full-width space joins two codes.
+    {"TabBetween", u"41\t42", false, u"0x41\t42"},
+    {"FullWidthSpaceBetween", u"41\u300042", false, u"0x41\u300042"},
+    {"NoBreakSpaceBetween", u"41\u00A042", true, u"41\u00A042"},
+    // A tab right before the separating space stays in the token.
+    {"TabBeforeSeparator", u"41\t 42", false, u"0x41\t"},
+    // Nine significant hex digits, and decimal out of range.
+    {"NineHexDigits", u"41 100000000", false, u"0x100000000"},
+    {"DecimalTooLarge", u"2147483648", true, u"2147483648"},
+    {"DecimalTooSmall", u"-2147483649", true, u"-2147483649"},
+    {"SignOnly", u"-", true, u"-"},
+    {"HexModeSign", u"-1", false, u"0x-1"},
+    // Format directives in a token are quoted as typed.
+    {"PercentSHex", u"%s", false, u"0x%s"},
+    {"PercentDDecimal", u"41 %d", true, u"%d"},
+    {"PercentNHex", u"%n%n%n", false, u"0x%n%n%n"},
+    // A long bad token is quoted whole.
+    {"LongBadToken", u"41 0000000000000000000000000000000000000000000000000000000000000000"
+                     u"0000000000000000000000000000000000000000000000000000000000000000G 42",
+     false,
+     u"0x0000000000000000000000000000000000000000000000000000000000000000"
+     u"0000000000000000000000000000000000000000000000000000000000000000G"},
+};
+
+class CodesToTextInvalidTest : public testing::TestWithParam<InvalidCase> {};
+
+TEST_P(CodesToTextInvalidTest, RaisesConvertErrorForTheFirstBadCode)
+{
+    const InvalidCase& c = GetParam();
+    for (bool chk4 : {false, true}) {
+        for (bool chk5 : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "chk4 " << chk4 << ", chk5 " << chk5);
+            EXPECT_EQ(test::convertErrorMessage(
+                          [&] { CodesToText(c.text, chk4, chk5, c.chk6, page(1252)); }),
+                      test::messageFor(c.quoted));
+        }
+    }
+}
+
+TEST_P(CodesToTextInvalidTest, ViewFromLongerBufferStopsAtItsEnd)
+{
+    const InvalidCase& c = GetParam();
+    CutView cut(c.text, u"1 43");
+    EXPECT_EQ(test::convertErrorMessage(
+                  [&] { CodesToText(cut.view, false, false, c.chk6, page(1252)); }),
+              test::messageFor(c.quoted));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CodesToTextInvalidTest, testing::ValuesIn(invalidCases),
+                         caseName<InvalidCase>);
+
+// -------------------------------------------------------- the 256-code limit
+
+class CodesToTextLimitTest : public testing::Test {
+protected:
+    // 256 codes: 41, 42, ... cycling through the 26 capital letters.
+    static std::u16string codes256()
+    {
+        std::u16string text;
+        for (int i = 0; i < maxCodes; ++i) {
+            if (i)
+                text += u' ';
+            text += hexForm(static_cast<unsigned char>(u'A' + i % 26));
+        }
+        return text;
+    }
+    static std::u16string letters256()
+    {
+        std::u16string text;
+        for (int i = 0; i < maxCodes; ++i)
+            text += static_cast<char16_t>(u'A' + i % 26);
+        return text;
+    }
+    CodePage& cp = page(1252);
+};
+
+TEST_F(CodesToTextLimitTest, AllOf256CodesAreShown)
+{
+    EXPECT_EQ(CodesToText(codes256(), false, false, false, cp), Lines{letters256()});
+    const Lines perLine = CodesToText(codes256(), false, true, false, cp);
+    ASSERT_EQ(perLine.size(), 256u);
+    EXPECT_EQ(perLine.back(), u"V"); // code 256 is the 22nd letter
+}
+
+TEST_F(CodesToTextLimitTest, The257thCodeIsIgnoredEvenWhenInvalid)
+{
+    for (std::u16string_view extra : {u" 43", u" 4G", u" %s", u"   0x0x41  ", u" 41\t42 ZZ"}) {
+        SCOPED_TRACE(testing::PrintToString(std::u16string(extra)));
+        EXPECT_EQ(CodesToText(codes256() + std::u16string(extra), false, false, false, cp),
+                  Lines{letters256()});
+        EXPECT_EQ(CodesToText(codes256() + std::u16string(extra), true, true, false, cp).size(),
+                  256u);
+    }
+}
+
+TEST_F(CodesToTextLimitTest, SpacesAmong256CodesDoNotEndTheLine)
+{
+    // With 0x20 codes all through, every one of the 256 is still shown.
+    std::u16string text;
+    for (int i = 0; i < maxCodes; ++i)
+        text += i % 2 ? u"20 " : u"41 ";
+    text += u"42";
+    std::u16string expected;
+    for (int i = 0; i < maxCodes; ++i)
+        expected += i % 2 ? u' ' : u'A';
+    EXPECT_EQ(CodesToText(text, false, false, false, cp), Lines{expected});
+    EXPECT_EQ(CodesToText(text, false, true, false, cp).size(), 256u);
+}
+
+TEST_F(CodesToTextLimitTest, BadCodeAmongTheFirst256Throws)
+{
+    std::u16string text = codes256();
+    text.replace(text.size() - 2, 2, u"4G"); // the 256th code
+    EXPECT_EQ(test::convertErrorMessage([&] { CodesToText(text, false, false, false, cp); }),
+              test::messageFor(u"0x4G"));
+    text = u"4G " + codes256();
+    EXPECT_EQ(test::convertErrorMessage([&] { CodesToText(text, false, true, false, cp); }),
+              test::messageFor(u"0x4G"));
+}
+
+TEST_F(CodesToTextLimitTest, TextAfterThe256thCodeIsNotRead)
+{
+    // A megabyte of further text, bad codes included, changes nothing.
+    std::u16string text = codes256();
+    for (int i = 0; i < 100000; ++i)
+        text += u" ZZ 4G 41";
+    EXPECT_EQ(CodesToText(text, false, false, false, cp), Lines{letters256()});
+}
+
+} // namespace
+} // namespace durerur

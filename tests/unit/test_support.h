@@ -1,0 +1,77 @@
+// Shared helpers for the library tests.
+#pragma once
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "code_page.h"
+#include "notation.h"
+
+namespace durerur::test {
+
+// A code page opened once per test program. Tests always name their code
+// page, so they never depend on the machine's locale.
+inline CodePage& page(unsigned number)
+{
+    static std::map<unsigned, CodePage> pages;
+    auto it = pages.find(number);
+    if (it == pages.end()) {
+        auto opened = CodePage::open(number);
+        if (!opened)
+            throw std::runtime_error("code page " + std::to_string(number) + " does not open");
+        it = pages.emplace(number, std::move(*opened)).first;
+    }
+    return it->second;
+}
+
+// The same text placed at the start of a longer buffer, followed by `tail`:
+// a view of it that reads past its end picks up the tail and changes the
+// result.
+struct CutView {
+    CutView(std::u16string_view text, std::u16string_view tail)
+        : buffer(std::u16string(text) + std::u16string(tail)), view(buffer.data(), text.size())
+    {
+    }
+    CutView(const CutView&) = delete;
+    CutView& operator=(const CutView&) = delete;
+    std::u16string buffer;
+    std::u16string_view view;
+};
+
+// The quoted text of the EConvertError that `call` raises, or a note that it
+// raised none.
+template <typename Call>
+std::u16string convertErrorMessage(Call call)
+{
+    try {
+        call();
+    } catch (const EConvertError& e) {
+        return e.message();
+    }
+    return u"<no EConvertError>";
+}
+
+inline std::u16string messageFor(std::u16string_view text)
+{
+    return u"''" + std::u16string(text) + u"'' is not a valid integer value";
+}
+
+// Bytes written as hex pairs, for readable failures: "D6 D0".
+inline std::string hexBytes(std::string_view bytes)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!out.empty())
+            out += ' ';
+        out += digits[b >> 4];
+        out += digits[b & 0xF];
+    }
+    return out;
+}
+
+} // namespace durerur::test
