@@ -1,5 +1,7 @@
 #include "main_form.h"
 
+#include <algorithm>
+
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QScreen>
@@ -58,18 +60,27 @@ TForm1::TForm1(QWidget* parent)
     // The tab strip is never a Tab stop; the page control itself already is not.
     pgc1->tabBar()->setFocusPolicy(Qt::NoFocus);
 
-    lbl7->setText(lbl7->text() + QString::fromUtf16(makerEmailAddress));
     // The logo keeps its proportions at the largest size that fits its box.
     const qreal ratio = devicePixelRatio();
     QPixmap logo = img1->pixmap().scaled(img1->size() * ratio, Qt::KeepAspectRatio,
                                          Qt::SmoothTransformation);
     logo.setDevicePixelRatio(ratio);
     img1->setPixmap(logo);
-    // The panel's labels size themselves to their text, whatever font the
-    // system puts in for Tahoma.
+    // The panel's labels size themselves to their text. Check boxes and the
+    // fields' labels keep their place but widen where the font that the
+    // system puts in for Tahoma needs more room than Tahoma itself.
     for (QLabel* label : {lbl1, lbl2, static_cast<QLabel*>(lbl3), lbl4,
                           static_cast<QLabel*>(lbl5), static_cast<QLabel*>(lbl6), lbl7})
         label->adjustSize();
+    // The e-mail line keeps its right edge instead, so that it never runs
+    // into the link; the copyright line to its left is empty.
+    const int emailRight = lbl7->geometry().right();
+    lbl7->setText(lbl7->text() + QString::fromUtf16(makerEmailAddress));
+    lbl7->adjustSize();
+    lbl7->move(std::min(lbl7->x(), emailRight + 1 - lbl7->width()), lbl7->y());
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui->lbledttxtLabel, ui->lbledtascLabel, chk1, chk2, chk3, chk4, chk5, chk6})
+        control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
 
     // Enter, Esc and the arrow keys work as in a dialog (see eventFilter).
     for (QWidget* control : std::initializer_list<QWidget*>{
@@ -199,8 +210,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Up:
     case Qt::Key_Right:
     case Qt::Key_Down:
-        if (qobject_cast<QLineEdit*>(control) || (held & Qt::AltModifier))
+        if (qobject_cast<QLineEdit*>(control))
             return false;
+        if (held & Qt::AltModifier)
+            return true;
         moveFocusWithinPage(control, key->key() == Qt::Key_Right || key->key() == Qt::Key_Down);
         return true;
     default:

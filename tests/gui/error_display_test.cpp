@@ -1,0 +1,118 @@
+// The rules of the error display: the caption taken from the executable's
+// name, and the text taken from an exception.
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include <QTest>
+
+#include "error_display.h"
+#include "notation.h"
+
+namespace {
+
+std::exception_ptr thrown(auto&& raise)
+{
+    try {
+        raise();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class ErrorDisplayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void applicationTitle_data();
+    void applicationTitle();
+    void errorText_data();
+    void errorText();
+};
+
+void ErrorDisplayTest::applicationTitle_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain") << "durerur" << "durerur";
+    QTest::newRow("cut at the first dot") << "MyTool.Beta.exe" << "Mytool";
+    QTest::newRow("first letter kept, rest lowered") << "DURERUR.EXE" << "Durerur";
+    QTest::newRow("lower first letter stays lower") << "dURERUR.exe" << "durerur";
+    QTest::newRow("non-ASCII letters lowered") << QString::fromUtf16(u"ÄÖÜ.exe") << QString::fromUtf16(u"Äöü");
+    QTest::newRow("leading dot leaves nothing") << ".hidden" << "";
+    QTest::newRow("one character") << "X.exe" << "X";
+}
+
+void ErrorDisplayTest::applicationTitle()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, title);
+    QCOMPARE(::applicationTitle(fileName), title);
+}
+
+void ErrorDisplayTest::errorText_data()
+{
+    QTest::addColumn<std::exception_ptr>("error");
+    QTest::addColumn<QString>("text");
+    // The full stop is appended when the last unit lies above "." (0x2E).
+    QTest::newRow("conversion error gets a full stop")
+        << thrown([] { throw durerur::EConvertError(u"0x4G"); })
+        << "''0x4G'' is not a valid integer value.";
+    QTest::newRow("ends in a full stop") << thrown([] { throw std::runtime_error("Done."); }) << "Done.";
+    QTest::newRow("ends in ')'") << thrown([] { throw std::runtime_error("(x)"); }) << "(x)";
+    QTest::newRow("ends in '!'") << thrown([] { throw std::runtime_error("No!"); }) << "No!";
+    QTest::newRow("ends in ','") << thrown([] { throw std::runtime_error("a,"); }) << "a,";
+    QTest::newRow("ends in a space") << thrown([] { throw std::runtime_error("a "); }) << "a ";
+    QTest::newRow("ends in '/' (0x2F)") << thrown([] { throw std::runtime_error("a/"); }) << "a/.";
+    QTest::newRow("ends in a digit") << thrown([] { throw std::runtime_error("code 7"); }) << "code 7.";
+    QTest::newRow("ends in a Chinese character")
+        << thrown([] { throw std::runtime_error("错误"); }) << QString::fromUtf16(u"错误.");
+    QTest::newRow("empty message stays empty") << thrown([] { throw std::runtime_error(""); }) << "";
+    QTest::newRow("not a std::exception: empty") << thrown([] { throw 42; }) << "";
+    QTest::newRow("conversion error keeps % signs")
+        << thrown([] { throw durerur::EConvertError(u"0x%s%n"); })
+        << "''0x%s%n'' is not a valid integer value.";
+    QTest::newRow("innermost nested message")
+        << thrown([] {
+               try {
+                   try {
+                       throw std::runtime_error("inner");
+                   } catch (...) {
+                       std::throw_with_nested(std::runtime_error("middle"));
+                   }
+               } catch (...) {
+                   std::throw_with_nested(std::runtime_error("outer"));
+               }
+           })
+        << "inner.";
+    QTest::newRow("empty innermost: the outer message")
+        << thrown([] {
+               try {
+                   throw std::runtime_error("");
+               } catch (...) {
+                   std::throw_with_nested(std::runtime_error("outer"));
+               }
+           })
+        << "outer.";
+    QTest::newRow("nested non-std exception: the outer message")
+        << thrown([] {
+               try {
+                   throw 1;
+               } catch (...) {
+                   std::throw_with_nested(std::runtime_error("outer"));
+               }
+           })
+        << "outer.";
+}
+
+void ErrorDisplayTest::errorText()
+{
+    QFETCH(std::exception_ptr, error);
+    QFETCH(QString, text);
+    QCOMPARE(::errorText(error), text);
+}
+
+QTEST_GUILESS_MAIN(ErrorDisplayTest)
+#include "error_display_test.moc"
