@@ -1,0 +1,80 @@
+// Codes to text: any text either raises EConvertError or gives one line in a
+// one-line layout and one line per code read, at most 256, per line.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "code_page.h"
+#include "codes_to_text.h"
+#include "fuzz_input.h"
+#include "notation.h"
+
+namespace {
+
+using durerur::fuzz::check;
+
+durerur::CodePage& codePage(unsigned number)
+{
+    static std::optional<durerur::CodePage> pages[durerur::fuzz::codePages.size()];
+    for (std::size_t i = 0; i < durerur::fuzz::codePages.size(); ++i) {
+        if (durerur::fuzz::codePages[i] != number)
+            continue;
+        if (!pages[i])
+            pages[i] = durerur::CodePage::open(number);
+        check(pages[i].has_value(), "the code page opens");
+        return *pages[i];
+    }
+    durerur::fuzz::fail("unknown code page");
+}
+
+// The number of codes among the first 256 that the text holds: split at
+// each space, with what follows a space trimmed.
+std::size_t codeCount(std::u16string_view text)
+{
+    std::size_t count = 0;
+    while (count < static_cast<std::size_t>(durerur::maxCodes) && !text.empty()) {
+        ++count;
+        const std::size_t space = text.find(u' ');
+        if (space == std::u16string_view::npos)
+            break;
+        text = durerur::trimmed(text.substr(space + 1));
+    }
+    return count;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const durerur::fuzz::Input in = durerur::fuzz::readInput(data, size);
+    // The caller hands over trimmed text that is not empty.
+    const std::u16string_view text = durerur::trimmed(in.text);
+    if (text.empty())
+        return 0;
+    durerur::CodePage& cp = codePage(in.codePage);
+    durerur::Lines lines;
+    try {
+        lines = durerur::CodesToText(text, in.option1, in.option2, in.option3, cp);
+    } catch (const durerur::EConvertError& e) {
+        const std::u16string& message = e.message();
+        check(message.starts_with(u"''") && message.ends_with(u"'' is not a valid integer value"),
+              "the message quotes the bad code");
+        return 0;
+    }
+
+    if (!in.option2) {
+        check(lines.size() == 1, "one line in a one-line layout");
+        return 0;
+    }
+    check(lines.size() <= static_cast<std::size_t>(durerur::maxCodes), "at most 256 lines");
+    check(lines.size() == codeCount(text), "one line per code read");
+    for (const std::u16string& line : lines) {
+        if (in.option1)
+            check(line.starts_with(u"  [") && line.size() >= 6, "the code in brackets first");
+        else
+            check(line.size() == 1, "one character per line");
+    }
+    return 0;
+}

@@ -1,0 +1,67 @@
+// How the fuzz targets read their input bytes.
+//
+// The first byte chooses: bits 0 to 2 the three options of a conversion,
+// bit 3 how the rest is read (clear: one unit per byte, so ASCII seeds stay
+// readable; set: UTF-16 little-endian, reaching surrogates and wide
+// characters), bits 4 to 7 the code page. With the bytes '0' to '7' the rest
+// is ASCII text in code page 1252, with '@' and 'A' to 'G' in code page 936.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace durerur::fuzz {
+
+struct Input {
+    bool option1 = false;
+    bool option2 = false;
+    bool option3 = false;
+    unsigned codePage = 1252;
+    std::u16string text;
+};
+
+inline constexpr std::array<unsigned, 16> codePages{874,  932,  949,  1252, 936,  950,
+                                                    1250, 1251, 1253, 1254, 1255, 1256,
+                                                    1257, 1258, 54936, 65001};
+
+inline Input readInput(const std::uint8_t* data, std::size_t size)
+{
+    Input in;
+    if (size == 0)
+        return in;
+    const std::uint8_t flags = data[0];
+    in.option1 = (flags & 1) != 0;
+    in.option2 = (flags & 2) != 0;
+    in.option3 = (flags & 4) != 0;
+    in.codePage = codePages[flags >> 4];
+    ++data;
+    --size;
+    if (flags & 8) {
+        for (std::size_t i = 0; i + 1 < size; i += 2)
+            in.text += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    } else {
+        for (std::size_t i = 0; i < size; ++i)
+            in.text += static_cast<char16_t>(data[i]);
+    }
+    return in;
+}
+
+// Stops the run with a message when a property does not hold; libFuzzer
+// reports it as a crash and keeps the input.
+[[noreturn]] inline void fail(const char* what)
+{
+    std::fprintf(stderr, "property does not hold: %s\n", what);
+    std::abort();
+}
+
+inline void check(bool holds, const char* what)
+{
+    if (!holds)
+        fail(what);
+}
+
+} // namespace durerur::fuzz
