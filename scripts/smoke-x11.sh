@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Starts the window program on a private Xvfb server with the xcb platform,
+# waits for its window, takes a screenshot, presses Esc and expects the
+# program to end with exit code 0.
+#   scripts/smoke-x11.sh PROGRAM [SCREENSHOT.png]
+# Exit status 77 (skipped) when Xvfb, xdotool or ImageMagick's import is
+# missing; scripts/install-deps.sh installs them.
+set -euo pipefail
+
+program=$1
+screenshot=${2:-smoke-x11.png}
+for tool in Xvfb xdotool import; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed" >&2
+    exit 77
+  fi
+done
+
+workdir=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number to the pipe.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 20 -u "$displayfd" display || { echo "Xvfb did not start" >&2; cat "$workdir/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$display"
+
+XDG_RUNTIME_DIR=$workdir QT_QPA_PLATFORM=xcb "$program" >"$workdir/program.log" 2>&1 &
+app_pid=$!
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Durerur\(' | head -n 1) || true
+if [[ -z "$window" ]]; then
+  echo "the window did not appear" >&2
+  cat "$workdir/program.log" >&2
+  exit 1
+fi
+sleep 0.5 # let the first paint finish
+import -window root "$screenshot"
+echo "screenshot: $screenshot"
+
+xdotool windowfocus --sync "$window" key Escape
+status=0
+for _ in $(seq 100); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then
+  echo "Esc did not close the window" >&2
+  exit 1
+fi
+wait "$app_pid" || status=$?
+app_pid=
+cat "$workdir/program.log"
+if [[ $status -ne 0 ]]; then
+  echo "the program ended with exit code $status" >&2
+  exit 1
+fi
+echo "the program ended with exit code 0"
