@@ -5,8 +5,10 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(DURERUR_MINGW_PREFIX x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${DURERUR_MINGW_PREFIX}-gcc)
-set(CMAKE_CXX_COMPILER ${DURERUR_MINGW_PREFIX}-g++)
+# The POSIX thread model: with GCC 12 the win32 one has no std::mutex, which
+# GoogleTest needs. -static below links its winpthread into each program.
+set(CMAKE_C_COMPILER ${DURERUR_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${DURERUR_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${DURERUR_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${DURERUR_MINGW_PREFIX})
