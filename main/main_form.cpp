@@ -11,6 +11,7 @@
 #include "code_page.h"
 #include "codes_to_text.h"
 #include "error_display.h"
+#include "link_label.h"
 #include "maker.h"
 #include "notation.h"
 #include "text_to_codes.h"
@@ -88,11 +89,36 @@ TForm1::TForm1(QWidget* parent)
         control->installEventFilter(this);
     connect(pgc1, &QTabWidget::currentChanged, this, &TForm1::focusFieldAfterSwitch);
 
+    // Event bindings. An exception that escapes a handler goes to the
+    // standard error display right here, at the handler's edge: the Qt frames
+    // between a signal and its slot are built without exception support, and
+    // unwinding through them would skip their clean-up.
+    bind(btn1, &QPushButton::clicked, &TForm1::btn1Click);
+    bind(btn2, &QPushButton::clicked, &TForm1::btn2Click);
+    bind(btn3, &QPushButton::clicked, &TForm1::btn3Click);
+    bind(btn4, &QPushButton::clicked, &TForm1::btn3Click);
+    bind(pgc1, &QTabWidget::currentChanged, &TForm1::pgc1Change);
+    bind(lbl5, &LinkLabel::clicked, &TForm1::lbl6Click);
+    bind(lbl6, &LinkLabel::clicked, &TForm1::lbl6Click);
+    bind(lbl3, &LinkLabel::clicked, &TForm1::lbl6Click);
+
     move(screen()->availableGeometry().center() - rect().center());
     lbledttxt->setFocus(Qt::OtherFocusReason);
 }
 
 TForm1::~TForm1() = default;
+
+template <typename Sender, typename Signal>
+void TForm1::bind(Sender* sender, Signal signal, void (TForm1::*handler)())
+{
+    connect(sender, signal, this, [this, handler] {
+        try {
+            (this->*handler)();
+        } catch (...) {
+            showException(std::current_exception());
+        }
+    });
+}
 
 void TForm1::btn1Click()
 {

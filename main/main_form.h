@@ -65,7 +65,7 @@ public:
     std::array<QIcon, 2> il1;
     QLabel* lbl7;
 
-public slots:
+public:
     // Text to codes: the codes of the text in lbledttxt, in the layout that
     // chk1 to chk3 choose, replace the result box.
     void btn1Click();
@@ -84,6 +84,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Connects `signal` of `sender` to `handler`; an exception that escapes
+    // the handler is shown by showException.
+    template <typename Sender, typename Signal>
+    void bind(Sender* sender, Signal signal, void (TForm1::*handler)());
     void showResult(const std::vector<std::u16string>& lines);
     QPushButton* visiblePageButton(bool cancel) const;
     void moveFocusWithinPage(QWidget* from, bool forward);

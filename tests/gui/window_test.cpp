@@ -2,6 +2,7 @@
 // button, both conversions run through the widgets, error boxes open with the
 // right caption and text, and the focus lands where a user expects.
 #include <memory>
+#include <stdexcept>
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -46,6 +47,17 @@ public slots:
 
 const QString sentinel = QStringLiteral("earlier result");
 
+// An object whose event handler throws, for the application's event dispatch.
+class Thrower : public QObject {
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("thrown from an event handler");
+        return QObject::event(event);
+    }
+};
+
 } // namespace
 
 class WindowTest : public QObject {
@@ -68,6 +80,7 @@ private slots:
     void emptyField();
     void badCode_data();
     void badCode();
+    void exceptionFromEventHandler();
     void pageSwitch_data();
     void pageSwitch();
     void clickingShownTabKeepsResult();
@@ -423,6 +436,22 @@ void WindowTest::badCode()
     form->lbledtasc->setText(decimal ? QStringLiteral("65") : QStringLiteral("41"));
     QTest::keyClick(form->lbledtasc, Qt::Key_Return);
     QCOMPARE(form->mmo1->toPlainText(), QStringLiteral("A"));
+}
+
+// The last line of defence: an exception that leaves any event handler is
+// shown, and the program goes on.
+void WindowTest::exceptionFromEventHandler()
+{
+    form->chk1->setFocus();
+    Thrower thrower;
+    QEvent event(QEvent::User);
+    expectBox();
+    QCoreApplication::sendEvent(&thrower, &event);
+    QVERIFY(box.seen);
+    QCOMPARE(box.caption, QStringLiteral("durerur_window_tests"));
+    QCOMPARE(box.text, QStringLiteral("thrown from an event handler."));
+    QCOMPARE(box.owner, form.get());
+    QCOMPARE(form->focusWidget(), form->chk1);
 }
 
 void WindowTest::pageSwitch_data()

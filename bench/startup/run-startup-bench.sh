@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs the start-up benchmark on a private Xvfb server (96 dpi, no window
+# manager). Called by build/<preset>/bin/run-startup-bench.sh, which fills in
+# the programs:
+#   run-startup-bench.sh DRIVER BARE_WINDOW DURERUR [--runs N]
+set -euo pipefail
+driver=$1 bare=$2 product=$3
+shift 3
+
+workdir=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$workdir"
+}
+trap cleanup EXIT
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 20 -u "$displayfd" display || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$display" XDG_RUNTIME_DIR=$workdir
+"$driver" "$@" "$bare" "$product"
