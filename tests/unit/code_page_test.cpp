@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "code_page.h"
+#include "platform.h"
 #include "test_support.h"
 #include "utf.h"
 
@@ -134,9 +135,10 @@ class OpenCodePageTest : public testing::TestWithParam<OpenCase> {};
 TEST_P(OpenCodePageTest, OpensOnlyAnsiCodePages)
 {
     const OpenCase& c = GetParam();
+    const bool opens = c.opens && test::hasTables(c.number);
     std::optional<CodePage> opened = CodePage::open(c.number);
-    ASSERT_EQ(opened.has_value(), c.opens);
-    EXPECT_EQ(isSupportedCodePage(c.number), c.opens);
+    ASSERT_EQ(opened.has_value(), opens);
+    EXPECT_EQ(isSupportedCodePage(c.number), opens);
     if (opened) {
         EXPECT_EQ(opened->number(), c.number);
     }
@@ -146,7 +148,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, OpenCodePageTest, testing::ValuesIn(openCases),
                          caseName<OpenCase>);
 
 // Every code page the program opens, by the same rules.
-class EachCodePageTest : public testing::TestWithParam<unsigned> {};
+class EachCodePageTest : public testing::TestWithParam<unsigned> {
+protected:
+    void SetUp() override
+    {
+        if (!test::hasTables(GetParam()))
+            GTEST_SKIP() << "this system has no tables for code page " << GetParam();
+    }
+};
 
 TEST_P(EachCodePageTest, AsciiRoundTripsInBothDirections)
 {
@@ -234,7 +243,14 @@ const EncodeCase encodeCases[] = {
     {"Utf8Chinese", 65001, u"\u4E2D", "\xE4\xB8\xAD"},
 };
 
-class EncodeTest : public testing::TestWithParam<EncodeCase> {};
+class EncodeTest : public testing::TestWithParam<EncodeCase> {
+protected:
+    void SetUp() override
+    {
+        if (!test::hasTables(GetParam().codePage))
+            GTEST_SKIP() << "this system has no tables for code page " << GetParam().codePage;
+    }
+};
 
 TEST_P(EncodeTest, BytesOfOneCharacter)
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "notation.h"
+#include "platform.h"
 #include "test_support.h"
 #include "text_to_codes.h"
 
@@ -105,7 +106,14 @@ const LayoutCase layoutCases[] = {
      {u"[\U0001F600]0x9439FC36(2486828086)"}},
 };
 
-class TextToCodesLayoutTest : public testing::TestWithParam<LayoutCase> {};
+class TextToCodesLayoutTest : public testing::TestWithParam<LayoutCase> {
+protected:
+    void SetUp() override
+    {
+        if (!test::hasTables(GetParam().codePage))
+            GTEST_SKIP() << "this system has no tables for code page " << GetParam().codePage;
+    }
+};
 
 TEST_P(TextToCodesLayoutTest, GivesTheLines)
 {

@@ -1,0 +1,7 @@
+#include "platform.h"
+
+namespace durerur::test {
+
+Platform platform() { return Platform::Icu; }
+
+} // namespace durerur::test
