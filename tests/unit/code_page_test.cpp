@@ -1,6 +1,7 @@
 // The code-page layer: which code page a locale stands for, opening code
 // pages, one character's bytes, one byte's character, and UTF-8 at the edges.
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,7 @@ std::string caseName(const testing::TestParamInfo<Case>& info)
 
 struct LocaleCase {
     const char* name;
+    friend void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
     std::string_view codeset;
     std::string_view locale;
     unsigned codePage;
@@ -110,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, LocaleCodePageTest, testing::ValuesIn(localeCases
 
 struct OpenCase {
     const char* name;
+    friend void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
     unsigned number;
     bool opens;
 };
@@ -217,6 +220,7 @@ TEST(SystemCodePage, IsAlwaysUsable)
 
 struct EncodeCase {
     const char* name;
+    friend void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
     unsigned codePage;
     std::u16string_view character;
     std::string_view bytes;
@@ -270,6 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EncodeTest, testing::ValuesIn(encodeCases),
 
 struct DecodeCase {
     const char* name;
+    friend void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
     unsigned codePage;
     std::string_view bytes;
     std::u16string_view text;
@@ -311,6 +316,7 @@ TEST(Decode, LongTextComesBackWhole)
 
 struct Utf8Case {
     const char* name;
+    friend void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
     std::string_view utf8;
     std::u16string_view utf16;
 };
@@ -346,6 +352,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Utf8Test, testing::ValuesIn(utf8Cases), caseName<
 
 struct BadUtf8Case {
     const char* name;
+    friend void PrintTo(const BadUtf8Case& c, std::ostream* os) { *os << c.name; }
     std::string_view utf8;
 };
 
@@ -372,6 +379,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadUtf8Test, testing::ValuesIn(badUtf8Cases),
 
 struct LoneSurrogateCase {
     const char* name;
+    friend void PrintTo(const LoneSurrogateCase& c, std::ostream* os) { *os << c.name; }
     std::u16string_view utf16;
     std::string_view utf8;
 };

@@ -1,5 +1,6 @@
 // Codes to text: the six layouts, the tokenizer, the 256-code limit, the code
 // 0x20 and codes 0x80 to 0xFF.
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@ std::string caseName(const testing::TestParamInfo<Case>& info)
 
 struct LayoutCase {
     const char* name;
+    friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
     unsigned codePage;
     std::u16string_view text;
     bool chk4; // code in brackets before the character
@@ -153,6 +155,7 @@ TEST(CodesToTextRoundTrip, EveryCodeShowsItsOwnForms)
 
 struct InvalidCase {
     const char* name;
+    friend void PrintTo(const InvalidCase& c, std::ostream* os) { *os << c.name; }
     std::u16string_view text;
     bool chk6;
     std::u16string_view quoted; // the text the message quotes

@@ -2,6 +2,7 @@
 // character of a code, the byte form and the value of a token.
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,7 @@ std::string caseName(const testing::TestParamInfo<Case>& info)
 
 struct TrimCase {
     const char* name;
+    friend void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.name; }
     std::u16string_view text;
     std::u16string_view expected;
 };
@@ -82,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, TrimmingTest, testing::ValuesIn(trimCases), caseN
 
 struct FormCase {
     const char* name;
+    friend void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
     unsigned char code;
     std::u16string_view hex;
     std::u16string_view decimal;
@@ -124,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, FormTest, testing::ValuesIn(formCases), caseName<
 
 struct MultiByteFormCase {
     const char* name;
+    friend void PrintTo(const MultiByteFormCase& c, std::ostream* os) { *os << c.name; }
     std::string_view bytes;
     std::u16string_view hex;
     std::u16string_view decimal;
@@ -178,6 +182,7 @@ TEST(CharacterOfCode, AsciiCodesAreTheirOwnUnitInEveryCodePage)
 
 struct CharacterCase {
     const char* name;
+    friend void PrintTo(const CharacterCase& c, std::ostream* os) { *os << c.name; }
     unsigned codePage;
     unsigned char code;
     char16_t expected;
@@ -211,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CharacterOfCodeTest, testing::ValuesIn(characterC
 
 struct ByteFormCase {
     const char* name;
+    friend void PrintTo(const ByteFormCase& c, std::ostream* os) { *os << c.name; }
     unsigned codePage;
     std::u16string_view text;
     std::string_view bytes;
@@ -273,6 +279,7 @@ TEST(ByteForm, AsciiUnitsGiveTheSameByteInEveryCodePage)
 
 struct ValueCase {
     const char* name;
+    friend void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
     std::u16string_view token;
     std::int32_t value;
 };
@@ -334,6 +341,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ValueOfTokenTest, testing::ValuesIn(valueCases),
 
 struct InvalidTokenCase {
     const char* name;
+    friend void PrintTo(const InvalidTokenCase& c, std::ostream* os) { *os << c.name; }
     std::u16string_view token;
 };
 
@@ -395,6 +403,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, InvalidTokenTest, testing::ValuesIn(invalidTokenC
 
 struct MessageCase {
     const char* name;
+    friend void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
     std::u16string_view text;
     std::u16string_view message;
     std::string_view utf8;

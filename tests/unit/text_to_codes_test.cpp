@@ -1,5 +1,6 @@
 // Text to codes: the eight layouts, characters of several bytes, characters a
 // code page cannot represent, and texts of any length.
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@ using test::page;
 
 struct LayoutCase {
     const char* name;
+    friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
     unsigned codePage;
     std::u16string_view text;
     bool chk1; // character in brackets before the code
