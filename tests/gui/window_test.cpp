@@ -165,7 +165,8 @@ void WindowTest::startsReady()
     QVERIFY(!form->mmo1->isReadOnly());
     QCOMPARE(form->mmo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(form->mmo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QVERIFY(!form->img1->pixmap().isNull());
+    // The logo, scaled with its proportions kept to the 100 x 97 box.
+    QCOMPARE(form->img1->pixmap().deviceIndependentSize().toSize(), QSize(97, 97));
     QVERIFY(form->lbl7->text().startsWith(QStringLiteral("Email: ")));
 }
 
@@ -330,6 +331,7 @@ void WindowTest::conversions_data()
     QTest::newRow("chk5 per line") << 1 << "41 42" << "chk5" << "A\nB";
     QTest::newRow("chk6 decimal") << 1 << "41 42" << "chk6" << ")*";
     QTest::newRow("a code 20 shows a space") << 1 << "41 20 42" << "" << "A B";
+    QTest::newRow("a code 0 keeps the rest of the line") << 1 << "41 0 42" << "" << QStringLiteral("A%1B").arg(QChar(0));
 }
 
 void WindowTest::conversions()
