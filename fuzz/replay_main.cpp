@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <vector>
 
@@ -57,6 +58,6 @@ int main(int argc, char** argv)
             ++count;
         }
     }
-    std::printf("%zu inputs replayed\n", count);
+    std::cout << count << " inputs replayed\n";
     return 0;
 }
