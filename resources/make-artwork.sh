@@ -8,21 +8,28 @@ cd "$(dirname "$0")"
 mkdir -p glyphs icons
 png=(-define png:color-type=6 -define png:bit-depth=8 -interlace none -strip)
 
+# Each glyph is written at 16 px and, for screens at twice the density, at
+# 32 px as name@2x.png, which Qt picks up by itself.
+glyph() { # name, drawing options...
+  local name=$1
+  shift
+  convert -size 128x128 xc:none "$@" -resize 16x16 "${png[@]}" "glyphs/$name.png"
+  convert -size 128x128 xc:none "$@" -resize 32x32 "${png[@]}" "glyphs/$name@2x.png"
+}
+
 # Magnifying glass: a blue-rimmed lens with a dark handle, drawn at 128 px.
-convert -size 128x128 xc:none \
+glyph find \
   -stroke '#5a3a1a' -strokewidth 22 -draw 'line 78,78 116,116' \
   -stroke '#2b5fb4' -strokewidth 13 -fill '#d8ecffcc' -draw 'circle 52,52 52,14' \
-  -stroke '#ffffff' -strokewidth 6 -fill none -draw 'arc 26,26 60,60 190,260' \
-  -resize 16x16 "${png[@]}" glyphs/find.png
+  -stroke '#ffffff' -strokewidth 6 -fill none -draw 'arc 26,26 60,60 190,260'
 
 # Exit sign: a brown door frame, the door ajar, a green arrow leaving it.
-convert -size 128x128 xc:none \
+glyph exit \
   -stroke '#6b4a26' -strokewidth 10 -fill '#f3e6cf' -draw 'rectangle 12,8 72,120' \
   -stroke none -fill '#9c6b35' -draw 'polygon 17,13 52,24 52,118 17,115' \
   -fill '#f6d96b' -draw 'circle 44,68 44,62' \
   -stroke '#1f8a2e' -strokewidth 14 -draw 'line 58,64 102,64' \
-  -stroke none -fill '#1f8a2e' -draw 'polygon 92,38 124,64 92,90' \
-  -resize 16x16 "${png[@]}" glyphs/exit.png
+  -stroke none -fill '#1f8a2e' -draw 'polygon 92,38 124,64 92,90'
 
 # Program icon: "abc" in white on a blue rounded tile.
 for size in 16 24 32 48; do
