@@ -213,7 +213,7 @@ TEST(SystemCodePage, IsAlwaysUsable)
 {
     // Whatever the machine's locale, the stand-in opens.
     EXPECT_TRUE(isSupportedCodePage(CodePage::system().number()));
-    EXPECT_EQ(CodePage::system().number(), CodePage::system().number());
+    EXPECT_EQ(&CodePage::system(), &CodePage::system()); // opened once for the run
 }
 
 // ----------------------------------------------------- one character's bytes
