@@ -17,6 +17,18 @@
 #include "text_to_codes.h"
 #include "ui_main_form.h"
 
+template <typename Sender, typename Signal>
+void TForm1::bind(Sender* sender, Signal signal, void (TForm1::*handler)())
+{
+    connect(sender, signal, this, [this, handler] {
+        try {
+            (this->*handler)();
+        } catch (...) {
+            showException(std::current_exception());
+        }
+    });
+}
+
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -107,18 +119,6 @@ TForm1::TForm1(QWidget* parent)
 }
 
 TForm1::~TForm1() = default;
-
-template <typename Sender, typename Signal>
-void TForm1::bind(Sender* sender, Signal signal, void (TForm1::*handler)())
-{
-    connect(sender, signal, this, [this, handler] {
-        try {
-            (this->*handler)();
-        } catch (...) {
-            showException(std::current_exception());
-        }
-    });
-}
 
 void TForm1::btn1Click()
 {
