@@ -2,6 +2,7 @@
 // character of a code, the byte form and the value of a token.
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -277,18 +278,41 @@ TEST(ByteForm, AsciiUnitsGiveTheSameByteInEveryCodePage)
 
 // ---------------------------------------------------------- value of a token
 
-struct ValueCase {
-    const char* name;
-    friend void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
-    std::u16string_view token;
-    std::int32_t value;
-};
-
 constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::optional<std::int32_t> invalid;
 
-const ValueCase valueCases[] = {
+struct TokenCase {
+    const char* name;
+    friend void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
+    std::u16string_view token;
+    std::optional<std::int32_t> value; // invalid: EConvertError quoting the token
+};
+
+const TokenCase tokenCases[] = {
+    {"Empty", u"", invalid},
     {"Decimal41", u"41", 41},
+    {"Zero", u"0", 0},
+    {"LeadingZerosDecimal", u"007", 7},
+    {"ManyLeadingZerosDecimal", u"000000000000002147483647", int32Max},
+
+    // Only spaces are skipped at the start, and nothing at the end.
+    {"LeadingSpacesSkipped", u"  12", 12},
+    {"OnlySpaces", u"  ", invalid},
+    {"TrailingSpace", u"12 ", invalid},
+    {"LeadingTab", u"\t12", invalid},
+    {"LeadingNoBreakSpace", u"\u00A012", invalid},
+
+    // One sign, followed at once by the number.
+    {"PlusDecimal", u"+5", 5},
+    {"MinusZero", u"-0", 0},
+    {"SpaceAfterSign", u"- 5", invalid},
+    {"TwoMinusSigns", u"--5", invalid},
+    {"PlusThenMinus", u"+-5", invalid},
+    {"SignOnly", u"-", invalid},
+    {"PlusOnly", u"+", invalid},
+
+    // Hex prefixes; at least one digit after them.
     {"Prefix0x", u"0x41", 65},
     {"Prefix0X", u"0X41", 65},
     {"PrefixDollar", u"$41", 65},
@@ -297,107 +321,86 @@ const ValueCase valueCases[] = {
     {"PlusThenPrefix", u"+0x41", 65},
     {"LowerCaseHexDigits", u"0x7f", 127},
     {"MixedCaseHexDigits", u"0xaB", 171},
-    {"LeadingSpacesSkipped", u"  12", 12},
-    {"LeadingZerosDecimal", u"007", 7},
-    {"Zero", u"0", 0},
-    {"MinusZero", u"-0", 0},
     {"MinusDollar", u"-$10", -16},
     {"Minus0x", u"-0x10", -16},
     {"SpacesThenSignThenHex", u"   -x10", -16},
-    // Hex digits are a 32-bit pattern read as signed.
-    {"AllBitsSet", u"0xFFFFFFFF", -1},
+    {"PrefixOnly", u"0x", invalid},
+    {"DollarOnly", u"$", invalid},
+    {"SignAndPrefixOnly", u"-0x", invalid},
+    {"DoublePrefix", u"0x0x41", invalid},
+    {"SignAfterPrefix", u"0x-1", invalid},
+    {"SpaceAfterPrefix", u"0x 41", invalid},
+    {"NotAHexDigit", u"0xG", invalid},
+    {"NoHexDigits", u"0xZZ", invalid},
+    {"PrefixInTheMiddle", u"1x2", invalid},
+
+    // Decimal digits are 0 to 9 only, to the end of the text.
+    {"HexLetterInDecimal", u"1a", invalid},
+    {"Exponent", u"1e3", invalid},
+    {"DecimalPoint", u"1.0", invalid},
+    {"FullWidthDigits", u"\uFF11\uFF12", invalid},
+    {"NulInside", std::u16string_view(u"1\0" u"2", 3), invalid},
+
+    // Decimal range.
+    {"HighestDecimal", u"2147483647", int32Max},
+    {"DecimalOneAboveMax", u"2147483648", invalid},
+    {"LowestDecimal", u"-2147483648", int32Min},
+    {"DecimalOneBelowMin", u"-2147483649", invalid},
+    {"DecimalBeyond64Bits", u"99999999999999999999999", invalid},
+
+    // Hex: eight significant digits, a 32-bit pattern read as signed.
     {"HighestPositiveHex", u"0x7FFFFFFF", int32Max},
     {"LowestNegativeHex", u"0x80000000", int32Min},
+    {"AllBitsSet", u"0xFFFFFFFF", -1},
+    {"NineSignificantHexDigits", u"0x100000000", invalid},
     // Leading zeros are not significant digits.
     {"NineDigitsLeadingZero", u"0x000000001", 1},
     {"ManyLeadingZerosHex", u"0x0000000000000000FFFFFFFF", -1},
+    {"NineHexDigitsAfterZeros", u"0x000123456789", invalid},
     // A sign negates the pattern with wrap-around.
     {"MinusAllBitsSet", u"-0xFFFFFFFF", 1},
     {"MinusLowestNegative", u"-0x80000000", int32Min},
-    {"HighestDecimal", u"2147483647", int32Max},
-    {"LowestDecimal", u"-2147483648", int32Min},
-    {"ManyLeadingZerosDecimal", u"000000000000002147483647", int32Max},
-    {"PlusDecimal", u"+5", 5},
 };
 
-class ValueOfTokenTest : public testing::TestWithParam<ValueCase> {};
+class ValueOfTokenTest : public testing::TestWithParam<TokenCase> {
+protected:
+    // The value as text, or the message of the EConvertError raised.
+    static std::u16string outcome(std::u16string_view token)
+    {
+        try {
+            return u"value " + decimal(valueOfToken(token));
+        } catch (const EConvertError& e) {
+            return e.message();
+        }
+    }
+    static std::u16string expected(const TokenCase& c)
+    {
+        return c.value ? u"value " + decimal(*c.value) : test::messageFor(c.token);
+    }
+    static std::u16string decimal(std::int32_t value)
+    {
+        const std::string digits = std::to_string(value);
+        return std::u16string(digits.begin(), digits.end());
+    }
+};
 
-TEST_P(ValueOfTokenTest, ReadsTheValue)
+TEST_P(ValueOfTokenTest, ReadsTheValueOrRaisesConvertError)
 {
-    const ValueCase& c = GetParam();
-    EXPECT_EQ(valueOfToken(c.token), c.value);
+    const TokenCase& c = GetParam();
+    EXPECT_EQ(outcome(c.token), expected(c));
 }
 
 TEST_P(ValueOfTokenTest, ViewFromLongerBufferStopsAtItsEnd)
 {
-    // A further digit would change every value or make it invalid.
-    const ValueCase& c = GetParam();
+    // A further digit would change every value, make it invalid, or make
+    // the empty text, a lone sign and a bare prefix valid.
+    const TokenCase& c = GetParam();
     CutView cut(c.token, u"1");
-    EXPECT_EQ(valueOfToken(cut.view), c.value);
+    EXPECT_EQ(outcome(cut.view), expected(c));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ValueOfTokenTest, testing::ValuesIn(valueCases),
-                         caseName<ValueCase>);
-
-struct InvalidTokenCase {
-    const char* name;
-    friend void PrintTo(const InvalidTokenCase& c, std::ostream* os) { *os << c.name; }
-    std::u16string_view token;
-};
-
-const InvalidTokenCase invalidTokenCases[] = {
-    {"Empty", u""},
-    {"OnlySpaces", u"  "},
-    {"TrailingSpace", u"12 "},
-    {"LeadingTab", u"\t12"},
-    {"LeadingNoBreakSpace", u"\u00A012"},
-    {"SpaceAfterSign", u"- 5"},
-    {"TwoMinusSigns", u"--5"},
-    {"PlusThenMinus", u"+-5"},
-    {"SignOnly", u"-"},
-    {"PlusOnly", u"+"},
-    {"PrefixOnly", u"0x"},
-    {"DollarOnly", u"$"},
-    {"SignAndPrefixOnly", u"-0x"},
-    {"DoublePrefix", u"0x0x41"},
-    {"SignAfterPrefix", u"0x-1"},
-    {"SpaceAfterPrefix", u"0x 41"},
-    {"NotAHexDigit", u"0xG"},
-    {"NoHexDigits", u"0xZZ"},
-    {"HexLetterInDecimal", u"1a"},
-    {"Exponent", u"1e3"},
-    {"DecimalPoint", u"1.0"},
-    {"DecimalOneAboveMax", u"2147483648"},
-    {"DecimalOneBelowMin", u"-2147483649"},
-    {"DecimalBeyond64Bits", u"99999999999999999999999"},
-    {"NineSignificantHexDigits", u"0x100000000"},
-    {"NineHexDigitsAfterZeros", u"0x000123456789"},
-    {"FullWidthDigits", u"\uFF11\uFF12"},
-    {"PrefixInTheMiddle", u"1x2"},
-    {"NulInside", std::u16string_view(u"1\0" u"2", 3)},
-};
-
-class InvalidTokenTest : public testing::TestWithParam<InvalidTokenCase> {};
-
-TEST_P(InvalidTokenTest, RaisesConvertErrorQuotingTheWholeText)
-{
-    const InvalidTokenCase& c = GetParam();
-    EXPECT_EQ(test::convertErrorMessage([&] { valueOfToken(c.token); }),
-              test::messageFor(c.token));
-}
-
-TEST_P(InvalidTokenTest, ViewFromLongerBufferStopsAtItsEnd)
-{
-    // A further digit would make the empty text, a lone sign and a bare
-    // prefix valid.
-    const InvalidTokenCase& c = GetParam();
-    CutView cut(c.token, u"1");
-    EXPECT_EQ(test::convertErrorMessage([&] { valueOfToken(cut.view); }),
-              test::messageFor(c.token));
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, InvalidTokenTest, testing::ValuesIn(invalidTokenCases),
-                         caseName<InvalidTokenCase>);
+INSTANTIATE_TEST_SUITE_P(Rows, ValueOfTokenTest, testing::ValuesIn(tokenCases),
+                         caseName<TokenCase>);
 
 // ------------------------------------------------------ the error's message
 
