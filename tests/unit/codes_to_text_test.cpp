@@ -23,18 +23,21 @@ std::string caseName(const testing::TestParamInfo<Case>& info)
     return info.param.name;
 }
 
-struct LayoutCase {
+// A row gives its lines, or, where `error` is set, raises EConvertError
+// quoting that text (in every layout of its radix).
+struct CodesCase {
     const char* name;
-    friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const CodesCase& c, std::ostream* os) { *os << c.name; }
     unsigned codePage;
     std::u16string_view text;
     bool chk4; // code in brackets before the character
     bool chk5; // one line per code
     bool chk6; // decimal codes
     Lines lines;
+    std::u16string_view error = {};
 };
 
-const LayoutCase layoutCases[] = {
+const CodesCase codesCases[] = {
     // The codes of A, B and C in every layout.
     {"Layout1Hex", 1252, u"41 42 43", false, false, false, {u"ABC"}},
     {"Layout1Decimal", 1252, u"65 66 67", false, false, true, {u"ABC"}},
@@ -48,27 +51,51 @@ const LayoutCase layoutCases[] = {
     // Separators: leading, trailing and repeated spaces act as one.
     {"ExtraSpaces", 1252, u"  41   42 ", false, false, false, {u"AB"}},
     {"SingleCode", 1252, u"41", false, true, false, {u"A"}},
-    // A tab right after a separating space is trimmed away with it.
+    {"ControlsAroundText", 1252, u"\t41 42\n", false, false, false, {u"AB"}},
+    // A tab right after a separating space is trimmed away with it...
     {"TabAfterSeparator", 1252, u"41 \t42", false, false, false, {u"AB"}},
     {"ControlsAfterSeparator", 1252, u"41 \t\n\r 42", false, false, false, {u"AB"}},
-    {"ControlsAroundText", 1252, u"\t41 42\n", false, false, false, {u"AB"}},
+    // ...but one right before the space stays in the token.
+    {"TabBeforeSeparator", 1252, u"41\t 42", false, false, false, {}, u"0x41\t"},
+    // Only the space separates: a tab or a wide space joins two codes.
+    {"TabBetween", 1252, u"41\t42", false, false, false, {}, u"0x41\t42"},
+    {"FullWidthSpaceBetween", 1252, u"41\u300042", false, false, false, {}, u"0x41\u300042"},
+    {"NoBreakSpaceBetween", 1252, u"41\u00A042", false, false, true, {}, u"41\u00A042"},
+
     // chk6 chooses how the same digits are read.
     {"SameDigitsDecimal", 1252, u"41 42 43", false, false, true, {u")*+"}},
+    {"HexLettersInDecimalMode", 1252, u"41 4A", false, false, true, {}, u"4A"},
+    {"LetterInDecimalMode", 1252, u"1a", false, false, true, {}, u"1a"},
+    // Hex digits in either case; the code shown is upper case.
+    {"LowerCaseHex", 1252, u"7e", true, false, false, {u"  [0x7E]~"}},
+    {"MixedCaseHex", 1252, u"4a 4B", true, true, false, {u"  [0x4A]J", u"  [0x4B]K"}},
+    {"NotAHexDigit", 1252, u"4G", false, false, false, {}, u"0x4G"},
+    // A bad code fails the whole conversion, also after good ones; the
+    // first bad one is quoted.
+    {"BadAfterGoodOnes", 1252, u"41 42 4G 43", false, false, false, {}, u"0x4G"},
+    {"OnlyTheFirstBadOneCounts", 1252, u"41 ZZ 4G", false, false, false, {}, u"0xZZ"},
+    // Decimal mode reads a hex prefix, as the value of a token does; hex
+    // mode puts "0x" in front, so a typed 0x doubles it.
+    {"DecimalModeHexPrefix", 1252, u"0x41 $42 x43", false, false, true, {u"ABC"}},
+    {"PrefixInHexMode", 1252, u"0x41", false, false, false, {}, u"0x0x41"},
+    {"SignInHexMode", 1252, u"-1", false, false, false, {}, u"0x-1"},
+    {"SignOnlyDecimal", 1252, u"-", false, false, true, {}, u"-"},
+    // Leading zeros do not count.
+    {"DecimalModeLeadingZeros", 1252, u"0065", true, false, true, {u"  [65]A"}},
+    {"HexLeadingZeros", 1252, u"0000041", true, false, false, {u"  [0x41]A"}},
+
     // Only the stored low 8 bits count.
     {"Hex141", 1252, u"141", true, false, false, {u"  [0x41]A"}},
     {"Decimal321", 1252, u"321", true, false, true, {u"  [65]A"}},
     {"DecimalMinus191", 1252, u"-191", true, false, true, {u"  [65]A"}},
     {"HexAllBitsSet", 1252, u"FFFFFF41", true, true, false, {u"  [0x41]A"}},
+    {"NineHexDigits", 1252, u"41 100000000", false, false, false, {}, u"0x100000000"},
     {"DecimalHighestValue", 1252, u"2147483647", true, true, true, {u"  [255]\u00FF"}},
-    {"DecimalLowestValue", 1252, u"-2147483648", true, true, true, {u"  [0]" + std::u16string(1, u'\0')}},
-    // Hex digits in either case; the code shown is upper case.
-    {"LowerCaseHex", 1252, u"7e", true, false, false, {u"  [0x7E]~"}},
-    {"MixedCaseHex", 1252, u"4a 4B", true, true, false, {u"  [0x4A]J", u"  [0x4B]K"}},
-    // Decimal mode reads a hex prefix, as the value of a token does.
-    {"DecimalModeHexPrefix", 1252, u"0x41 $42 x43", false, false, true, {u"ABC"}},
-    {"DecimalModeLeadingZeros", 1252, u"0065", true, false, true, {u"  [65]A"}},
-    // Leading zeros give two-digit codes.
-    {"HexLeadingZeros", 1252, u"0000041", true, false, false, {u"  [0x41]A"}},
+    {"DecimalTooLarge", 1252, u"2147483648", false, false, true, {}, u"2147483648"},
+    {"DecimalLowestValue", 1252, u"-2147483648", true, true, true,
+     {u"  [0]" + std::u16string(1, u'\0')}},
+    {"DecimalTooSmall", 1252, u"-2147483649", false, false, true, {}, u"-2147483649"},
+
     // Code 0 is a character of its own, not the end of the line.
     {"CodeZeroOneLine", 1252, u"41 0 42", false, false, false, {std::u16string(u"A\0B", 3)}},
     {"CodeZeroPerLine", 1252, u"0", true, true, true, {std::u16string(u"  [0]\0", 6)}},
@@ -102,6 +129,11 @@ const LayoutCase layoutCases[] = {
     {"Cp936BytesOfChinese", 936, u"D6 D0", false, false, false, {u"\uFFFD\uFFFD"}},
     {"Cp936Ascii", 936, u"41 42", true, true, false, {u"  [0x41]A", u"  [0x42]B"}},
 
+    // Format directives in a token are quoted as typed.
+    {"PercentSHex", 1252, u"%s", false, false, false, {}, u"0x%s"},
+    {"PercentDDecimal", 1252, u"41 %d", false, false, true, {}, u"%d"},
+    {"PercentNHex", 1252, u"%n%n%n", false, false, false, {}, u"0x%n%n%n"},
+
     // The token is the text before the first space, at any length.
     {"LongHexTokenThenMore", 1252,
      u"00000000000000000000000000000000000000000000000000000000000000000000000000000000"
@@ -115,26 +147,59 @@ const LayoutCase layoutCases[] = {
      u"42 00000000000000000000000000000000000000000000000000000000000000000000000000000000"
      u"00000000000000000000000000000000000000000000000000000000000000000000000000000041",
      false, false, false, {u"BA"}},
+    {"LongBadToken", 1252,
+     u"41 0000000000000000000000000000000000000000000000000000000000000000"
+     u"0000000000000000000000000000000000000000000000000000000000000000G 42",
+     false, false, false, {},
+     u"0x0000000000000000000000000000000000000000000000000000000000000000"
+     u"0000000000000000000000000000000000000000000000000000000000000000G"},
 };
 
-class CodesToTextLayoutTest : public testing::TestWithParam<LayoutCase> {};
+class CodesToTextTest : public testing::TestWithParam<CodesCase> {
+protected:
+    // The lines, or the message of the EConvertError raised.
+    static Lines outcome(const CodesCase& c, std::u16string_view text, bool chk4, bool chk5)
+    {
+        try {
+            return CodesToText(text, chk4, chk5, c.chk6, page(c.codePage));
+        } catch (const EConvertError& e) {
+            return {u"EConvertError: " + e.message()};
+        }
+    }
+    static Lines expected(const CodesCase& c)
+    {
+        if (c.error.empty())
+            return c.lines;
+        return {u"EConvertError: " + test::messageFor(c.error)};
+    }
+};
 
-TEST_P(CodesToTextLayoutTest, GivesTheLines)
+TEST_P(CodesToTextTest, GivesTheLinesOrRaisesConvertError)
 {
-    const LayoutCase& c = GetParam();
-    EXPECT_EQ(CodesToText(c.text, c.chk4, c.chk5, c.chk6, page(c.codePage)), c.lines);
+    const CodesCase& c = GetParam();
+    EXPECT_EQ(outcome(c, c.text, c.chk4, c.chk5), expected(c));
+    if (c.error.empty())
+        return;
+    // A bad code fails every layout alike.
+    for (bool chk4 : {false, true}) {
+        for (bool chk5 : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "chk4 " << chk4 << ", chk5 " << chk5);
+            EXPECT_EQ(outcome(c, c.text, chk4, chk5), expected(c));
+        }
+    }
 }
 
-TEST_P(CodesToTextLayoutTest, ViewFromLongerBufferStopsAtItsEnd)
+TEST_P(CodesToTextTest, ViewFromLongerBufferStopsAtItsEnd)
 {
-    // Reading past the end would add a code or change the last one.
-    const LayoutCase& c = GetParam();
+    // Reading past the end would add a code, change the last one, or make
+    // a bad last token good.
+    const CodesCase& c = GetParam();
     CutView cut(c.text, u"1 43");
-    EXPECT_EQ(CodesToText(cut.view, c.chk4, c.chk5, c.chk6, page(c.codePage)), c.lines);
+    EXPECT_EQ(outcome(c, cut.view, c.chk4, c.chk5), expected(c));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, CodesToTextLayoutTest, testing::ValuesIn(layoutCases),
-                         caseName<LayoutCase>);
+INSTANTIATE_TEST_SUITE_P(Rows, CodesToTextTest, testing::ValuesIn(codesCases),
+                         caseName<CodesCase>);
 
 // Every code's forms read back as the same code and character.
 TEST(CodesToTextRoundTrip, EveryCodeShowsItsOwnForms)
@@ -150,76 +215,6 @@ TEST(CodesToTextRoundTrip, EveryCodeShowsItsOwnForms)
                   Lines{u"  [" + decimalForm(c) + u"]" + character});
     }
 }
-
-// ------------------------------------------------------------ invalid codes
-
-struct InvalidCase {
-    const char* name;
-    friend void PrintTo(const InvalidCase& c, std::ostream* os) { *os << c.name; }
-    std::u16string_view text;
-    bool chk6;
-    std::u16string_view quoted; // the text the message quotes
-};
-
-const InvalidCase invalidCases[] = {
-    // In hex mode the message quotes the token with the "0x" put in front.
-    {"NotAHexDigit", u"4G", false, u"0x4G"},
-    {"BadAfterGoodOnes", u"41 42 4G 43", false, u"0x4G"},
-    {"OnlyTheFirstBadOneCounts", u"41 ZZ 4G", false, u"0xZZ"},
-    // Typing 0x in hex mode doubles the prefix.
-    {"PrefixInHexMode", u"0x41", false, u"0x0x41"},
-    {"LetterInDecimalMode", u"1a", true, u"1a"},
-    {"HexLettersInDecimalMode", u"41 4A", true, u"4A"},
-    // Only the space separates: a tab or a full-width space joins two codes.
-    {"TabBetween", u"41\t42", false, u"0x41\t42"},
-    {"FullWidthSpaceBetween", u"41\u300042", false, u"0x41\u300042"},
-    {"NoBreakSpaceBetween", u"41\u00A042", true, u"41\u00A042"},
-    // A tab right before the separating space stays in the token.
-    {"TabBeforeSeparator", u"41\t 42", false, u"0x41\t"},
-    // Nine significant hex digits, and decimal out of range.
-    {"NineHexDigits", u"41 100000000", false, u"0x100000000"},
-    {"DecimalTooLarge", u"2147483648", true, u"2147483648"},
-    {"DecimalTooSmall", u"-2147483649", true, u"-2147483649"},
-    {"SignOnly", u"-", true, u"-"},
-    {"HexModeSign", u"-1", false, u"0x-1"},
-    // Format directives in a token are quoted as typed.
-    {"PercentSHex", u"%s", false, u"0x%s"},
-    {"PercentDDecimal", u"41 %d", true, u"%d"},
-    {"PercentNHex", u"%n%n%n", false, u"0x%n%n%n"},
-    // A long bad token is quoted whole.
-    {"LongBadToken", u"41 0000000000000000000000000000000000000000000000000000000000000000"
-                     u"0000000000000000000000000000000000000000000000000000000000000000G 42",
-     false,
-     u"0x0000000000000000000000000000000000000000000000000000000000000000"
-     u"0000000000000000000000000000000000000000000000000000000000000000G"},
-};
-
-class CodesToTextInvalidTest : public testing::TestWithParam<InvalidCase> {};
-
-TEST_P(CodesToTextInvalidTest, RaisesConvertErrorForTheFirstBadCode)
-{
-    const InvalidCase& c = GetParam();
-    for (bool chk4 : {false, true}) {
-        for (bool chk5 : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "chk4 " << chk4 << ", chk5 " << chk5);
-            EXPECT_EQ(test::convertErrorMessage(
-                          [&] { CodesToText(c.text, chk4, chk5, c.chk6, page(1252)); }),
-                      test::messageFor(c.quoted));
-        }
-    }
-}
-
-TEST_P(CodesToTextInvalidTest, ViewFromLongerBufferStopsAtItsEnd)
-{
-    const InvalidCase& c = GetParam();
-    CutView cut(c.text, u"1 43");
-    EXPECT_EQ(test::convertErrorMessage(
-                  [&] { CodesToText(cut.view, false, false, c.chk6, page(1252)); }),
-              test::messageFor(c.quoted));
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, CodesToTextInvalidTest, testing::ValuesIn(invalidCases),
-                         caseName<InvalidCase>);
 
 // -------------------------------------------------------- the 256-code limit
 
