@@ -14,10 +14,8 @@ if(NOT CPACK_GENERATOR)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
-# Library dependencies (Qt 6, ICU) come from dpkg-shlibdeps; Qt's platform
-# plugins (xcb, wayland) are loaded at run time, so they are named here, and
-# the window's Chinese texts need a font that has them.
+# Library dependencies (Qt 6 with its xcb platform plugin, ICU) come from
+# dpkg-shlibdeps; the window's Chinese texts need a font that has them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
 include(CPack)
