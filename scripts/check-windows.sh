@@ -27,6 +27,12 @@ step "configure and build"
 cmake --preset windows-cross
 cmake --build --preset windows-cross
 
+# The window program needs Qt for Windows, which Debian lacks; its resource
+# script (icon, version block, manifest) is compiled all the same.
+step "resource script"
+x86_64-w64-mingw32-windres -I resources resources/durerur.rc -O coff -o "$build/durerur_rc.obj"
+echo "resources/durerur.rc compiles"
+
 step "Wine prefix"
 "${run[@]}" cmd /c ver
 # One server for the whole run instead of one per program start, killed when
