@@ -10,7 +10,10 @@
 
 int main(int argc, char* argv[])
 {
-    Application application(argc, argv);
+    // The program reads none of its arguments; Qt sees only the program name,
+    // so no argument changes how it runs.
+    int programNameOnly = argc > 0 ? 1 : 0;
+    Application application(programNameOnly, argv);
     try {
         QIcon icon;
         for (int size : {16, 24, 32, 48})
