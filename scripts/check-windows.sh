@@ -10,7 +10,7 @@ start=$SECONDS
 step() { echo; echo "=== $* ($((SECONDS - start)) s)"; }
 
 step "packages"
-scripts/install-deps.sh --windows
+scripts/install-deps.sh --windows-only
 
 build=build/windows-cross
 prefix=$PWD/$build/wineprefix

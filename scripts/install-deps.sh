@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need. Quick no-op
 # when everything is present. With --windows, also the MinGW-w64 cross
-# compiler and Wine for the Windows build.
+# compiler and Wine for the Windows build; with --windows-only, just what the
+# Windows build and its check need (scripts/check-windows.sh).
 set -euo pipefail
 
 packages=(
@@ -14,9 +15,11 @@ packages=(
   xvfb xauth xdotool imagemagick libxcb1-dev
   dpkg-dev file
 )
-if [[ "${1:-}" == "--windows" ]]; then
-  packages+=(g++-mingw-w64-x86-64 wine wine64)
-fi
+windows_packages=(cmake make googletest g++-mingw-w64-x86-64 wine wine64)
+case "${1:-}" in
+  --windows) packages+=("${windows_packages[@]}") ;;
+  --windows-only) packages=("${windows_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
