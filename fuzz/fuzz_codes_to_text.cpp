@@ -2,7 +2,6 @@
 // one-line layout and one line per code read, at most 256, per line.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,20 +13,6 @@
 namespace {
 
 using durerur::fuzz::check;
-
-durerur::CodePage& codePage(unsigned number)
-{
-    static std::optional<durerur::CodePage> pages[durerur::fuzz::codePages.size()];
-    for (std::size_t i = 0; i < durerur::fuzz::codePages.size(); ++i) {
-        if (durerur::fuzz::codePages[i] != number)
-            continue;
-        if (!pages[i])
-            pages[i] = durerur::CodePage::open(number);
-        check(pages[i].has_value(), "the code page opens");
-        return *pages[i];
-    }
-    durerur::fuzz::fail("unknown code page");
-}
 
 // The number of codes among the first 256 that the text holds: split at
 // each space, with what follows a space trimmed.
@@ -53,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string_view text = durerur::trimmed(in.text);
     if (text.empty())
         return 0;
-    durerur::CodePage& cp = codePage(in.codePage);
+    durerur::CodePage& cp = durerur::fuzz::codePage(in.codePage);
     durerur::Lines lines;
     try {
         lines = durerur::CodesToText(text, in.option1, in.option2, in.option3, cp);

@@ -12,7 +12,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+
+#include "code_page.h"
 
 namespace durerur::fuzz {
 
@@ -62,6 +65,21 @@ inline void check(bool holds, const char* what)
 {
     if (!holds)
         fail(what);
+}
+
+// The code page of that number, opened once for the run.
+inline CodePage& codePage(unsigned number)
+{
+    static std::optional<CodePage> pages[codePages.size()];
+    for (std::size_t i = 0; i < codePages.size(); ++i) {
+        if (codePages[i] != number)
+            continue;
+        if (!pages[i])
+            pages[i] = CodePage::open(number);
+        check(pages[i].has_value(), "the code page opens");
+        return *pages[i];
+    }
+    fail("unknown code page");
 }
 
 } // namespace durerur::fuzz

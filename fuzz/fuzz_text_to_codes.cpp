@@ -2,7 +2,6 @@
 // character, and the codes are the text's byte form.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "code_page.h"
@@ -27,26 +26,12 @@ std::size_t characterCount(const std::u16string& text)
 
 bool isHexDigit(char16_t u) { return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F'); }
 
-durerur::CodePage& codePage(unsigned number)
-{
-    static std::optional<durerur::CodePage> pages[durerur::fuzz::codePages.size()];
-    for (std::size_t i = 0; i < durerur::fuzz::codePages.size(); ++i) {
-        if (durerur::fuzz::codePages[i] != number)
-            continue;
-        if (!pages[i])
-            pages[i] = durerur::CodePage::open(number);
-        check(pages[i].has_value(), "the code page opens");
-        return *pages[i];
-    }
-    durerur::fuzz::fail("unknown code page");
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const durerur::fuzz::Input in = durerur::fuzz::readInput(data, size);
-    durerur::CodePage& cp = codePage(in.codePage);
+    durerur::CodePage& cp = durerur::fuzz::codePage(in.codePage);
     const durerur::Lines lines =
         durerur::TextToCodes(in.text, in.option1, in.option2, in.option3, cp);
 
