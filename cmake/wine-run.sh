@@ -12,7 +12,10 @@ if [ ! -f "$prefix/system.reg" ]; then
     mkdir -p "$prefix"
     flock "$prefix/.init.lock" sh -c '
         if [ ! -f "$WINEPREFIX/system.reg" ]; then
-            wineboot -i >/dev/null 2>&1
+            if ! wineboot -i >"$WINEPREFIX/wineboot.log" 2>&1; then
+                cat "$WINEPREFIX/wineboot.log" >&2
+                exit 1
+            fi
             wineserver -w
         fi'
 fi
