@@ -109,6 +109,17 @@ cli_case unknown-option - 2 "" "--bogus" codes --bogus A
 cli_case unsupported-code-page - 2 "" "1234" codes --code-page 1234 A
 cli_case version - 0 "1.0.0.1008" "" --version
 
+# On a terminal Wine gives the program a console, so the tool writes UTF-16
+# through WriteConsoleW and Wine shows it in the terminal's UTF-8.
+console_out=$(LANG=C.UTF-8 script -qec "cmake/wine-run.sh '$prefix' '$cli' codes -c --code-page 936 中文" \
+  /dev/null </dev/null || true)
+if [[ "$console_out" == *"[中]0xD6D0  [文]0xCEC4"* ]]; then
+  echo "ok     console-chinese"
+else
+  echo "FAILED console-chinese: [$console_out]"
+  failures=$((failures + 1))
+fi
+
 step "done"
 if [[ $failures -ne 0 ]]; then
   echo "Windows build: $failures check(s) failed"
