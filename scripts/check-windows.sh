@@ -75,8 +75,10 @@ cli_case() {
   else
     out=$(printf '%s' "$input" | "${run[@]}" "$cli" "$@" 2>"$err") || status=$?
   fi
-  if [[ $status -ne $want_status || "$out" != "$want_out" ]] ||
-    [[ -n "$want_err" ]] && ! grep -qF -- "$want_err" "$err"; then
+  local wrong=0
+  [[ $status -ne $want_status || "$out" != "$want_out" ]] && wrong=1
+  [[ -n "$want_err" ]] && ! grep -qF -- "$want_err" "$err" && wrong=1
+  if [[ $wrong -ne 0 ]]; then
     echo "FAILED $name: durerur-cli $*"
     echo "  status $status (want $want_status)"
     echo "  stdout [$out] (want [$want_out])"
