@@ -5,6 +5,8 @@
 // carry UTF-8 bytes untouched (no "\r\n" translation).
 #include "console.h"
 
+// windows.h would otherwise define min and max as macros (MSVC).
+#define NOMINMAX
 #include <windows.h>
 
 #include <shellapi.h>
