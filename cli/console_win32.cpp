@@ -5,8 +5,11 @@
 // carry UTF-8 bytes untouched (no "\r\n" translation).
 #include "console.h"
 
-// windows.h would otherwise define min and max as macros (MSVC).
+// windows.h would otherwise define min and max as macros (MSVC; MinGW's
+// C++ library defines NOMINMAX itself).
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 #include <shellapi.h>
