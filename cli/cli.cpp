@@ -64,9 +64,13 @@ unsigned parseCodePage(std::string_view text)
     const std::optional<unsigned> number = parseNumber(text);
     if (!number)
         throw UsageError{"--code-page needs a code-page number, not '" + std::string(text) + "'"};
-    if (!isSupportedCodePage(*number))
-        throw UsageError{"unsupported code page: " + std::string(text) +
-                         " (supported: 874, 932, 936, 949, 950, 1250 to 1258, 54936, 65001)"};
+    if (!isSupportedCodePage(*number)) {
+        std::string supported;
+        for (unsigned n : supportedCodePages())
+            supported += (supported.empty() ? "" : ", ") + std::to_string(n);
+        throw UsageError{"unsupported code page: " + std::string(text) + " (supported here: " +
+                         supported + ")"};
+    }
     return *number;
 }
 

@@ -99,6 +99,15 @@ bool isSupportedCodePage(unsigned number)
     return CodePage::open(number).has_value();
 }
 
+std::vector<unsigned> supportedCodePages()
+{
+    std::vector<unsigned> numbers;
+    for (unsigned number : knownCodePages)
+        if (isSupportedCodePage(number))
+            numbers.push_back(number);
+    return numbers;
+}
+
 std::optional<CodePage> CodePage::open(unsigned number)
 {
     if (std::ranges::find(knownCodePages, number) == knownCodePages.end())

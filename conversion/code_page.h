@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace durerur {
 
@@ -82,5 +83,9 @@ unsigned codePageForLocale(std::string_view codeset, std::string_view name);
 
 // Whether CodePage::open accepts `number` on this platform.
 bool isSupportedCodePage(unsigned number);
+
+// The code pages CodePage::open accepts on this platform, in ascending order
+// (a system may lack the tables of some, as Wine lacks GB18030's).
+std::vector<unsigned> supportedCodePages();
 
 } // namespace durerur

@@ -141,7 +141,10 @@ INSTANTIATE_TEST_SUITE_P(Usage, CliTest, testing::Values(
     Case{"NegativeWithoutDashDash", {"chars", "-d", "-191"}, "", 2, "", std::nullopt},
     // -c means --char for codes and --code for chars; the long names do not swap.
     Case{"CharOptionOnChars", {"chars", "--char", "41"}, "", 2, "", std::nullopt},
-    Case{"UnsupportedCodePage", {"codes", "--code-page", "437", "A"}, "", 2, "", std::nullopt},
+    Case{"UnsupportedCodePage", {"codes", "--code-page", "437", "A"}, "", 2, "",
+         "durerur-cli: unsupported code page: 437 (supported here: 874, 932, 936, 949, 950, "
+         "1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 54936, 65001)\n"
+         "Try 'durerur-cli --help'.\n"},
     Case{"CodePageNotANumber", {"codes", "--code-page", "utf8", "A"}, "", 2, "", std::nullopt},
     Case{"CodePageMissing", {"codes", "--code-page"}, "", 2, "", std::nullopt},
     Case{"ArgumentNotUtf8", {"codes", cp1252, "\xC3"}, "", 2, "", std::nullopt}
