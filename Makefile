@@ -1,6 +1,6 @@
 # A thin wrapper over the CMake presets: `make run` and `make test` first
 # install what is missing (Debian 12), then configure, build and go.
-.PHONY: all deps build run cli test test-asan fuzz-smoke bench test-windows clean
+.PHONY: all deps build run cli test test-asan fuzz-smoke bench bench-check test-windows clean
 
 FUZZ_SECONDS ?= 20
 
@@ -36,6 +36,11 @@ fuzz-smoke: deps
 
 bench: build
 	build/default/bin/durerur_bench
+
+# CodesToText may cost at most twice as much with 16 MiB of text after the
+# 256th code (instruction counts, so a busy machine gives the same answer).
+bench-check: build
+	bench/check-codes-to-text-cost.sh build/default
 
 # The library and durerur-cli cross-built for Windows and run under Wine.
 test-windows:

@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev llvm
   fonts-wqy-microhei
   xvfb xauth xdotool imagemagick libxcb1-dev
-  dpkg-dev file
+  dpkg-dev file valgrind
 )
 windows_packages=(cmake make googletest g++-mingw-w64-x86-64 wine wine64)
 case "${1:-}" in
