@@ -5,6 +5,8 @@
 #include <cctype>
 #include <string>
 
+#include "text_parts.h"
+
 namespace durerur {
 namespace {
 
@@ -14,11 +16,10 @@ constexpr std::array<unsigned, 16> knownCodePages{874,  932,  936,  949,  950,  
 
 constexpr unsigned fallbackCodePage = 1252;
 
-bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 bool isLoneSurrogate(std::u16string_view character)
 {
+    using detail::isHighSurrogate;
+    using detail::isLowSurrogate;
     if (character.size() == 2)
         return !(isHighSurrogate(character[0]) && isLowSurrogate(character[1]));
     return character.size() == 1 && (isHighSurrogate(character[0]) || isLowSurrogate(character[0]));

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "notation.h"
+#include "text_parts.h"
 
 namespace durerur {
 
@@ -33,8 +34,7 @@ Lines CodesToText(std::u16string_view text, bool showCode, bool perLine, bool de
         codes[static_cast<std::size_t>(count++)] = static_cast<unsigned char>(value & 0xFF);
     }
 
-    Lines lines;
-    std::u16string oneLine;
+    detail::ResultLines lines(perLine);
     for (int i = 0; i < count; ++i) {
         const unsigned char code = codes[static_cast<std::size_t>(i)];
         std::u16string entry;
@@ -44,14 +44,9 @@ Lines CodesToText(std::u16string_view text, bool showCode, bool perLine, bool de
             entry += u']';
         }
         entry += characterOfCode(code, codePage);
-        if (perLine)
-            lines.push_back(std::move(entry));
-        else
-            oneLine += entry;
+        lines.add(std::move(entry));
     }
-    if (!perLine)
-        lines.push_back(std::move(oneLine));
-    return lines;
+    return std::move(lines).take();
 }
 
 } // namespace durerur

@@ -1,5 +1,6 @@
 #include "notation.h"
 
+#include "text_parts.h"
 #include "utf.h"
 
 namespace durerur {
@@ -50,13 +51,8 @@ std::string byteForm(std::u16string_view text, CodePage& codePage)
 {
     std::string bytes;
     bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF &&
-                          text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-        const std::size_t units = pair ? 2 : 1;
-        bytes += codePage.encode(text.substr(i, units));
-        i += units;
-    }
+    detail::forEachCharacter(
+        text, [&](std::u16string_view character) { bytes += codePage.encode(character); });
     return bytes;
 }
 

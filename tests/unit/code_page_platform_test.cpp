@@ -14,13 +14,8 @@
 namespace durerur {
 namespace {
 
+using test::caseName;
 using test::Platform;
-
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
 
 bool usesWindowsTables() { return test::platform() != Platform::Icu; }
 

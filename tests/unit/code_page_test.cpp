@@ -15,13 +15,9 @@
 namespace durerur {
 namespace {
 
-using test::page;
+using test::caseName;
 
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
+using test::page;
 
 // ------------------------------------------------------- locale to code page
 

@@ -14,14 +14,9 @@
 namespace durerur {
 namespace {
 
+using test::caseName;
 using test::CutView;
 using test::page;
-
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
 
 // A row gives its lines, or, where `error` is set, raises EConvertError
 // quoting that text (in every layout of its radix).

@@ -16,14 +16,9 @@
 namespace durerur {
 namespace {
 
+using test::caseName;
 using test::CutView;
 using test::page;
-
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
 
 // ---------------------------------------------------------------- trimming
 

@@ -7,10 +7,19 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "code_page.h"
 #include "notation.h"
 
 namespace durerur::test {
+
+// Names a parameterised test after its row's `name`.
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
 
 // A code page opened once per test program. Tests always name their code
 // page, so they never depend on the machine's locale.

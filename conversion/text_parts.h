@@ -1,0 +1,55 @@
+// Small pieces the conversions share; not part of the library's interface.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "text_to_codes.h"
+
+namespace durerur::detail {
+
+constexpr bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+constexpr bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// Calls `visit` with each character of `text` in order: a surrogate pair as
+// one character, every other unit (a lone surrogate too) on its own.
+template <typename Visit>
+void forEachCharacter(std::u16string_view text, Visit visit)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t units =
+            i + 1 < text.size() && isHighSurrogate(text[i]) && isLowSurrogate(text[i + 1]) ? 2 : 1;
+        visit(text.substr(i, units));
+        i += units;
+    }
+}
+
+// Collects a conversion's entries: all on one line (which exists even when
+// there are no entries), or one line each.
+class ResultLines {
+public:
+    explicit ResultLines(bool perLine) : perLine_(perLine) {}
+
+    void add(std::u16string entry)
+    {
+        if (perLine_)
+            lines_.push_back(std::move(entry));
+        else
+            oneLine_ += entry;
+    }
+
+    Lines take() &&
+    {
+        if (!perLine_)
+            lines_.push_back(std::move(oneLine_));
+        return std::move(lines_);
+    }
+
+private:
+    bool perLine_;
+    Lines lines_;
+    std::u16string oneLine_;
+};
+
+} // namespace durerur::detail
