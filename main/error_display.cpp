@@ -52,6 +52,24 @@ std::optional<QString> innermostMessage(const std::exception& error)
     return std::nullopt;
 }
 
+// A box lays out its whole text before it opens: a message quoting a pasted
+// megabyte takes many seconds and would not fit the screen anyway. Such a
+// text keeps its start and its end (where the message says what is wrong).
+QString elided(const QString& text)
+{
+    constexpr qsizetype head = 640;
+    constexpr qsizetype tail = 256;
+    if (text.size() <= maxErrorTextLength)
+        return text;
+    qsizetype headEnd = head;
+    if (text[headEnd - 1].isHighSurrogate())
+        --headEnd;
+    qsizetype tailStart = text.size() - tail;
+    if (text[tailStart].isLowSurrogate())
+        ++tailStart;
+    return text.first(headEnd) + QStringLiteral(" … ") + text.sliced(tailStart);
+}
+
 } // namespace
 
 QString errorText(std::exception_ptr error)
@@ -66,7 +84,7 @@ QString errorText(std::exception_ptr error)
     }
     if (!text.isEmpty() && text.back().unicode() > u'.')
         text += u'.';
-    return text;
+    return elided(text);
 }
 
 void showException(std::exception_ptr error)

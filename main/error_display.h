@@ -21,8 +21,10 @@ QString applicationTitle(QStringView fileName);
 // The text shown for an exception: its message, or that of the innermost
 // nested exception when that one is not empty, with "." appended when the
 // last UTF-16 unit is above "." (0x2E). Empty for anything that is not a
-// std::exception.
+// std::exception. A text longer than maxErrorTextLength units keeps its first
+// 640 and last 256 units with " … " between them.
 QString errorText(std::exception_ptr error);
+inline constexpr qsizetype maxErrorTextLength = 1024;
 
 // Shows `error` in an error box captioned with the application title, owned
 // by the active window (or else the first visible window), then gives the

@@ -74,6 +74,23 @@ void ErrorDisplayTest::errorText_data()
     QTest::newRow("conversion error keeps % signs")
         << thrown([] { throw durerur::EConvertError(u"0x%s%n"); })
         << "''0x%s%n'' is not a valid integer value.";
+    // A pasted megabyte in one code would make a box that takes many seconds
+    // to lay out and does not fit the screen.
+    QTest::newRow("long message keeps its start and end")
+        << thrown([] { throw durerur::EConvertError(u"0x" + std::u16string(100000, u'A')); })
+        << "''0x" + QString(636, u'A') + QString::fromUtf16(u" … ") + QString(224, u'A')
+               + "'' is not a valid integer value.";
+    QTest::newRow("longest message kept whole")
+        << thrown([] { throw std::runtime_error(std::string(1023, 'a')); })
+        << QString(1023, u'a') + ".";
+    // A cut never splits a surrogate pair.
+    QTest::newRow("cut beside surrogate pairs")
+        << thrown([] {
+               const std::string pair = "\xF0\x9F\x98\x80"; // U+1F600
+               throw std::runtime_error(std::string(639, 'a') + pair + std::string(200, 'b') + pair
+                                        + std::string(254, 'c'));
+           })
+        << QString(639, u'a') + QString::fromUtf16(u" … ") + QString(254, u'c') + ".";
     QTest::newRow("innermost nested message")
         << thrown([] {
                try {
