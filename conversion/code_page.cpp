@@ -124,7 +124,7 @@ CodePage& CodePage::system()
     static CodePage page = [] {
         if (auto opened = open(systemCodePageNumber()))
             return std::move(*opened);
-        return std::move(*open(fallbackCodePage));
+        return std::move(open(fallbackCodePage).value()); // throws if even 1252 has no tables
     }();
     return page;
 }

@@ -20,8 +20,8 @@ public:
     static std::optional<CodePage> open(unsigned number);
 
     // The system's ANSI code page, detected on first use and kept for the run
-    // (see systemCodePageNumber). Never fails: an unusable number falls back
-    // to 1252.
+    // (see systemCodePageNumber). An unusable number falls back to 1252; only
+    // a system without even that table makes it throw.
     static CodePage& system();
 
     unsigned number() const { return number_; }
