@@ -14,9 +14,7 @@ cleanup() {
   rm -rf "$workdir"
 }
 trap cleanup EXIT
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 20 -u "$displayfd" display || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display" XDG_RUNTIME_DIR=$workdir
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+start_xvfb "$workdir"
+export XDG_RUNTIME_DIR=$workdir
 "$driver" "$@" "$bare" "$product"
