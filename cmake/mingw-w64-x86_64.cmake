@@ -25,3 +25,9 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # on first use, so no one's own ~/.wine is touched.
 set(DURERUR_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Wine prefix for running the tests")
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh;${DURERUR_WINEPREFIX}")
+
+# Qt for Windows (scripts/build-qt-windows.sh builds it into a folder of its
+# own): its packages are looked up there as well as in the MinGW root.
+if(DURERUR_QT_WINDOWS_PREFIX)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${DURERUR_QT_WINDOWS_PREFIX}")
+endif()

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Builds a static Qt for Windows x86-64 (MinGW-w64) from Debian's own
+# qt6-base source, with Debian's host tools (moc, uic, rcc under /usr), and
+# prints the folder it is installed in. The build costs about 40 CPU minutes,
+# so the result is cached outside the repository, in
+#   ${XDG_CACHE_HOME:-$HOME/.cache}/durerur/qt-<version>-win64-<key>
+# where <key> is a hash of the configure options and the toolchain file; a
+# folder with the same key is used as it is. Everything else this prints goes
+# to standard error.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+options=(
+  -release -static -static-runtime -qt-host-path /usr
+  -nomake examples -nomake tests
+  -no-opengl -no-dbus -no-icu -no-zstd -no-openssl
+  -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
+  -no-feature-network -no-feature-sql -no-feature-printsupport
+  -no-feature-concurrent -no-feature-xml -no-feature-vulkan -no-feature-direct2d
+  # Debian's repacked source has no wintab headers.
+  -no-feature-tabletevent
+)
+
+version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
+if [[ -z "$version" ]]; then
+  echo "build-qt-windows: qt6-base-dev is not installed (scripts/install-deps.sh --windows)" >&2
+  exit 1
+fi
+upstream=${version%%+*}
+upstream=${upstream%%-*}
+key=$( { echo "$version"; printf '%s\n' "${options[@]}"; cat "$toolchain"; } | sha256sum | cut -c1-12)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/durerur
+prefix=$cache/qt-$upstream-win64-$key
+
+if [[ -f "$prefix/.complete" ]]; then
+  echo "$prefix"
+  exit 0
+fi
+
+log() { echo "build-qt-windows: $*" >&2; }
+mkdir -p "$cache"
+work=$(mktemp -d "$cache/qt-build.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+log "no cached Qt for key $key; building Qt $version for Windows in $work"
+start=$SECONDS
+
+# The source, through a private apt configuration: deb-src entries made from
+# the machine's own deb entries, lists in the work folder. The machine's apt
+# sources are not touched.
+apt=$work/apt
+mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial"
+: >"$apt/sources.list"
+if [[ -f /etc/apt/sources.list ]]; then
+  sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >>"$apt/sources.list"
+fi
+for f in /etc/apt/sources.list.d/*.list; do
+  [[ -f "$f" ]] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$apt/sources.list"
+done
+for f in /etc/apt/sources.list.d/*.sources; do
+  [[ -f "$f" ]] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt/sources.list.d/$(basename "$f")"
+done
+apt_options=(
+  -o "Dir::Etc::SourceList=$apt/sources.list"
+  -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+  -o "Dir::State::Lists=$apt/lists"
+  -o "Dir::Cache=$apt/cache"
+  -o "Debug::NoLocking=1"
+)
+# A third-party entry without sources only costs a warning; the Debian ones
+# are what count, and apt-get source below says so when they are missing.
+apt-get "${apt_options[@]}" update -qq >&2 || log "apt-get update reported errors (continuing)"
+(cd "$work" && apt-get "${apt_options[@]}" source -qq "qt6-base=$version" >&2)
+src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
+[[ -n "$src" ]] || { log "no qt6-base source was unpacked"; exit 1; }
+log "source in $src ($((SECONDS - start)) s)"
+
+mkdir -p "$work/build"
+(
+  cd "$work/build"
+  "$src/configure" -prefix "$prefix" "${options[@]}" -- -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >&2
+  cmake --build . --parallel >&2
+  # Installed into a staging folder and moved in place at the end, so that an
+  # interrupted build never leaves a half-installed Qt under the final name.
+  DESTDIR="$work/stage" cmake --install . >&2
+)
+rm -rf "$prefix"
+mv "$work/stage$prefix" "$prefix"
+touch "$prefix/.complete"
+log "Qt for Windows installed in $prefix ($((SECONDS - start)) s)"
+echo "$prefix"
