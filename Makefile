@@ -1,6 +1,6 @@
 # A thin wrapper over the CMake presets: `make run` and `make test` first
 # install what is missing (Debian 12), then configure, build and go.
-.PHONY: all deps build run cli test test-asan fuzz-smoke bench bench-check test-windows clean
+.PHONY: all deps build run cli test test-asan fuzz-smoke bench bench-check windows test-windows clean
 
 FUZZ_SECONDS ?= 20
 
@@ -42,7 +42,13 @@ bench: build
 bench-check: build
 	bench/check-codes-to-text-cost.sh build/default
 
-# The library and durerur-cli cross-built for Windows and run under Wine.
+# Durerur.exe, durerur-cli.exe and the tests cross-built for Windows, with a
+# static Qt for Windows built once from Debian's source and cached.
+windows:
+	scripts/build-windows.sh
+
+# Everything of `make windows`, run under Wine: the tests, a smoke test of
+# the window on a private X server, and durerur-cli cases.
 test-windows:
 	scripts/check-windows.sh
 

@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
-# Builds the conversion library, durerur-cli and the library's tests for
-# Windows x86-64 with MinGW-w64 (preset windows-cross), then runs the tests and
-# a few durerur-cli cases under Wine, in a throw-away Wine prefix inside the
-# build folder. Exit status 0 only when everything passes.
+# `make test-windows`: builds Durerur.exe, the conversion library, durerur-cli
+# and their tests for Windows x86-64 with MinGW-w64 (scripts/build-windows.sh,
+# preset windows-cross), then runs under Wine, in a throw-away prefix inside
+# the build folder, every test (the window's Qt Test suite and its smoke test
+# on a private X server among them) and a few durerur-cli cases. Exit status 0
+# only when everything passes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 start=$SECONDS
 step() { echo; echo "=== $* ($((SECONDS - start)) s)"; }
-
-step "packages"
-scripts/install-deps.sh --windows-only
 
 build=build/windows-cross
 prefix=$PWD/$build/wineprefix
@@ -23,15 +22,8 @@ if [[ -d "$prefix" ]]; then
   rm -rf "$prefix"
 fi
 
-step "configure and build"
-cmake --preset windows-cross
-cmake --build --preset windows-cross
-
-# The window program needs Qt for Windows, which Debian lacks; its resource
-# script (icon, version block, manifest) is compiled all the same.
-step "resource script"
-x86_64-w64-mingw32-windres -I resources resources/durerur.rc -O coff -o "$build/durerur_rc.obj"
-echo "resources/durerur.rc compiles"
+step "Qt for Windows, configure and build"
+scripts/build-windows.sh
 
 step "Wine prefix"
 "${run[@]}" cmd /c ver

@@ -17,10 +17,11 @@ packages=(
 )
 # The window for Windows also needs Qt's source (fetched by
 # scripts/build-qt-windows.sh), Debian's Qt host tools, Ninja, NSIS for the
-# setup program and Wine's Tahoma.
+# setup program, Wine's Tahoma, and the X server and tools the Wine smoke test
+# drives the window with.
 windows_packages=(cmake make googletest g++-mingw-w64-x86-64 wine wine64
   dpkg-dev qt6-base-dev-tools qt6-base-dev ninja-build nsis fonts-wine
-  xvfb xauth xdotool imagemagick)
+  xvfb xauth xdotool xclip imagemagick)
 case "${1:-}" in
   --windows) packages+=("${windows_packages[@]}") ;;
   --windows-only) packages=("${windows_packages[@]}") ;;

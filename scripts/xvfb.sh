@@ -1,12 +1,13 @@
 # Sourced by the scripts that need a private X server.
 # start_xvfb WORKDIR: starts Xvfb (1024x768, 24-bit, 96 dpi, no TCP) on a free
 # display, exports DISPLAY and sets xvfb_pid; the caller stops it. Xvfb's log
-# goes to WORKDIR/xvfb.log.
+# goes to WORKDIR/xvfb.log. -noreset: without it, a connection made just after
+# the last client has left is sometimes refused.
 start_xvfb() {
   local workdir=$1 displayfd display
   # Xvfb picks a free display itself and writes its number to the pipe.
   exec {displayfd}<> <(:)
-  Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
+  Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset >"$workdir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   if ! read -r -t 20 -u "$displayfd" display; then
     echo "Xvfb did not start" >&2

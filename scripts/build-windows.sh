@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# `make windows`: Qt for Windows from the cache (or built once, see
+# scripts/build-qt-windows.sh), then the preset windows-cross with the window:
+# build/windows-cross/bin/Durerur.exe, durerur-cli.exe and every test that runs
+# on Windows. Checks that the programs import only Windows system DLLs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+start=$SECONDS
+scripts/install-deps.sh --windows-only
+qt=$(scripts/build-qt-windows.sh)
+echo "Qt for Windows: $qt ($((SECONDS - start)) s)"
+
+cmake --preset windows-cross \
+  -DDURERUR_BUILD_GUI=ON \
+  -DDURERUR_QT_WINDOWS_PREFIX="$qt" \
+  -DCMAKE_PREFIX_PATH="$qt" \
+  -DQT_HOST_PATH=/usr \
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+cmake --build --preset windows-cross
+scripts/check-windows-imports.sh build/windows-cross/bin/*.exe
+echo "Windows build done in $((SECONDS - start)) s"
+ls -l build/windows-cross/bin/Durerur.exe build/windows-cross/bin/durerur-cli.exe

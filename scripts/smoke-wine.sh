@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Starts Durerur.exe under Wine on a private Xvfb server, types AB into the
+# text field, presses Enter, reads the result box back through the clipboard
+# (it must hold "  0x41  0x42"), takes a screenshot, presses Esc and expects
+# the program to end with exit code 0.
+#   scripts/smoke-wine.sh WINEPREFIX Durerur.exe [SCREENSHOT.png]
+# Exit status 77 (skipped) when Xvfb, xdotool, xclip or ImageMagick's import
+# is missing; scripts/install-deps.sh --windows installs them.
+set -euo pipefail
+
+prefix=$1
+program=$2
+screenshot=${3:-smoke-wine.png}
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xdotool xclip import wine; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed" >&2
+    exit 77
+  fi
+done
+
+workdir=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+source "$here/xvfb.sh"
+start_xvfb "$workdir"
+
+DURERUR_WINE_DISPLAY=$DISPLAY "$here/../cmake/wine-run.sh" "$prefix" "$program" \
+  >"$workdir/program.log" 2>&1 &
+app_pid=$!
+
+fail() {
+  echo "$*" >&2
+  import -window root "$screenshot" 2>/dev/null && echo "screenshot: $screenshot" >&2
+  cat "$workdir/program.log" >&2
+  exit 1
+}
+
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Durerur\(' | head -n 1) || true
+[[ -n "$window" ]] || fail "the window did not appear"
+sleep 1 # let the first paint finish
+
+# The focus starts in the text field of the first page.
+xdotool windowfocus --sync "$window"
+xdotool type --delay 50 AB
+xdotool key Return
+sleep 0.5
+# The result box lies in the middle of the window (client 245, 200); its text
+# goes to the clipboard, which Wine shares with X.
+xdotool mousemove --window "$window" 245 200 click 1
+sleep 0.3
+xdotool key ctrl+a ctrl+c
+sleep 0.5
+result=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+import -window root "$screenshot"
+echo "screenshot: $screenshot"
+[[ "$result" == "  0x41  0x42" ]] || fail "the result box holds [$result], not [  0x41  0x42]"
+echo "AB converts to [$result]"
+
+xdotool windowfocus --sync "$window" key Escape
+for _ in $(seq 100); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "Esc did not close the window"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[[ $status -eq 0 ]] || fail "the program ended with exit code $status"
+echo "the program ended with exit code 0"
