@@ -11,19 +11,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include "code_page.h"
-#include "codes_to_text.h"
-#include "notation.h"
-#include "text_to_codes.h"
+#include "conversion/code_page.h"
+#include "conversion/codes_to_text.h"
+#include "conversion/notation.h"
+#include "conversion/text_to_codes.h"
 
 namespace {
 
 using durerur::CodePage;
 
-CodePage& page(unsigned number)
+const CodePage& page(unsigned number)
 {
-    static CodePage cp1252 = *CodePage::open(1252);
-    static CodePage cp936 = *CodePage::open(936);
+    static const CodePage cp1252 = CodePage::open(1252);
+    static const CodePage cp936 = CodePage::open(936);
     return number == 936 ? cp936 : cp1252;
 }
 

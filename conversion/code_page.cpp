@@ -1,18 +1,13 @@
 #include "code_page.h"
 
-#include <algorithm>
-#include <array>
 #include <cctype>
 #include <string>
 
+#include "code_page_list.h"
 #include "text_parts.h"
 
 namespace durerur {
 namespace {
-
-constexpr std::array<unsigned, 16> knownCodePages{874,  932,  936,  949,  950,  1250,
-                                                  1251, 1252, 1253, 1254, 1255, 1256,
-                                                  1257, 1258, 54936, 65001};
 
 constexpr unsigned fallbackCodePage = 1252;
 
@@ -95,46 +90,124 @@ unsigned codePageForLocale(std::string_view codeset, std::string_view name)
     return codePageOfLanguage(language, territory);
 }
 
+CodePageUnavailable::CodePageUnavailable(unsigned number)
+    : std::runtime_error([number] {
+          std::string message = "code page " + std::to_string(number);
+          message += detail::findKnownCodePage(number)
+                         ? " cannot be opened: this system lacks its tables"
+                         : " is not an ANSI code page this program knows";
+          message += "; the code pages supported here are";
+          const char* separator = " ";
+          for (unsigned supported : supportedCodePages()) {
+              message += separator + std::to_string(supported);
+              separator = ", ";
+          }
+          return message;
+      }()),
+      number_(number)
+{
+}
+
 bool isSupportedCodePage(unsigned number)
 {
-    return CodePage::open(number).has_value();
+    return detail::findKnownCodePage(number) && CodePage::openNative(number) != nullptr;
 }
 
 std::vector<unsigned> supportedCodePages()
 {
     std::vector<unsigned> numbers;
-    for (unsigned number : knownCodePages)
-        if (isSupportedCodePage(number))
-            numbers.push_back(number);
+    for (const detail::KnownCodePage& page : detail::knownCodePages)
+        if (isSupportedCodePage(page.number))
+            numbers.push_back(page.number);
     return numbers;
 }
 
-std::optional<CodePage> CodePage::open(unsigned number)
+CodePage CodePage::open(unsigned number)
 {
-    if (std::ranges::find(knownCodePages, number) == knownCodePages.end())
-        return std::nullopt;
+    if (!detail::findKnownCodePage(number))
+        throw CodePageUnavailable(number);
     auto impl = openNative(number);
     if (!impl)
-        return std::nullopt;
+        throw CodePageUnavailable(number);
     return CodePage(number, std::move(impl));
 }
 
-CodePage& CodePage::system()
+const CodePage& CodePage::system()
 {
-    static CodePage page = [] {
-        if (auto opened = open(systemCodePageNumber()))
-            return std::move(*opened);
-        return std::move(open(fallbackCodePage).value()); // throws if even 1252 has no tables
+    static const CodePage page = [] {
+        const unsigned number = systemCodePageNumber();
+        return open(isSupportedCodePage(number) ? number : fallbackCodePage);
     }();
     return page;
 }
 
 CodePage::CodePage(unsigned number, ImplPtr impl)
-    : number_(number), impl_(std::move(impl))
+    : number_(number), impl_(std::move(impl)), tables_(std::make_unique<Tables>())
 {
+    for (unsigned byte = 0; byte < 0x100; ++byte)
+        tables_->bytes[byte] = byte < 0x80 ? static_cast<char16_t>(byte)
+                                           : decodeByteNative(static_cast<unsigned char>(byte));
 }
 
-std::string CodePage::encode(std::u16string_view character)
+CodePage::CodePage(CodePage&&) noexcept = default;
+CodePage& CodePage::operator=(CodePage&&) noexcept = default;
+CodePage::~CodePage() = default;
+
+std::string CodePage::Code::bytes() const
+{
+    std::string out(size, '\0');
+    for (unsigned i = 0; i < size; ++i)
+        out[i] = static_cast<char>((value >> (8 * (size - 1 - i))) & 0xFF);
+    return out;
+}
+
+std::uint64_t CodePage::pack(const Code& c)
+{
+    return std::uint64_t{c.value} | (std::uint64_t{c.shown} << 32) | (std::uint64_t{c.size} << 48) |
+           (std::uint64_t{c.shownIsUnit} << 51);
+}
+
+CodePage::Code CodePage::codeOfBytes(const std::string& bytes) const
+{
+    Code c;
+    for (char byte : bytes)
+        c.value = (c.value << 8) | static_cast<unsigned char>(byte);
+    c.size = static_cast<unsigned>(bytes.size());
+    if (bytes.size() == 1) {
+        c.shown = decodeByte(static_cast<unsigned char>(bytes[0]));
+        c.shownIsUnit = true;
+    } else {
+        const std::u16string shown = decode(bytes);
+        if (shown.size() == 1) {
+            c.shown = shown[0];
+            c.shownIsUnit = true;
+        }
+    }
+    return c;
+}
+
+std::uint64_t CodePage::fillUnit(char16_t unit) const
+{
+    // Two threads may fill the same entry; both find the same answer.
+    const std::uint64_t packed = pack(codeOfBytes(encodeUncached(std::u16string_view(&unit, 1))));
+    tables_->units[unit].store(packed, std::memory_order_relaxed);
+    return packed;
+}
+
+CodePage::Code CodePage::code(char16_t high, char16_t low) const
+{
+    const char16_t pair[2] = {high, low};
+    return codeOfBytes(encodeUncached(std::u16string_view(pair, 2)));
+}
+
+std::string CodePage::encode(std::u16string_view character) const
+{
+    if (character.size() == 1)
+        return code(character[0]).bytes();
+    return encodeUncached(character);
+}
+
+std::string CodePage::encodeUncached(std::u16string_view character) const
 {
     static const std::string substitute = "?";
     // One "?" per character whatever the platform does with a lone surrogate,
@@ -146,20 +219,15 @@ std::string CodePage::encode(std::u16string_view character)
     // ICU's table for 932 swaps the controls 0x1A, 0x1C and 0x7F.
     if (character.size() == 1 && character[0] < 0x80)
         return std::string(1, static_cast<char>(character[0]));
+    // No code page here gives a character more than four bytes (the most a
+    // Code holds); anything longer would be a converter's fault.
     Native native = encodeNative(character);
-    if (native.bytes.empty() || native.usedDefault)
+    if (native.bytes.empty() || native.usedDefault || native.bytes.size() > 4)
         return substitute;
     return std::move(native.bytes);
 }
 
-char16_t CodePage::decodeByte(unsigned char byte)
-{
-    if (byte < 0x80)
-        return byte;
-    return decodeByteNative(byte).value_or(u'\uFFFD');
-}
-
-std::u16string CodePage::decode(std::string_view bytes)
+std::u16string CodePage::decode(std::string_view bytes) const
 {
     return decodeNative(bytes);
 }

@@ -1,28 +1,49 @@
 // The ANSI code page: text to bytes and bytes to text, one character at a time.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
-#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace durerur {
 
+// Raised when a code page cannot be opened: a number that is no ANSI code
+// page the library knows, or one whose tables this system lacks. what()
+// names the number and lists the code pages that do open here.
+class CodePageUnavailable : public std::runtime_error {
+public:
+    explicit CodePageUnavailable(unsigned number);
+    unsigned number() const noexcept { return number_; }
+
+private:
+    unsigned number_;
+};
+
 // A code page opened for conversion. On Windows the system's own conversions
 // do the work; elsewhere ICU's converters do, with fallback mappings enabled.
-// Move-only; one object must not be used by two threads at once.
+// Each character's answer is kept once found, so a text costs one lookup per
+// character. Move-only; all conversions are const and may be called from
+// several threads at once.
 class CodePage {
 public:
     // Opens the Windows code page `number` (874, 932, 936, 949, 950, 1250 to
-    // 1258, 54936 or 65001). Returns nothing for any other number or where the
-    // platform lacks the tables.
-    static std::optional<CodePage> open(unsigned number);
+    // 1258, 54936 or 65001). Throws CodePageUnavailable for any other number
+    // or where the platform lacks the tables (isSupportedCodePage asks
+    // without throwing).
+    static CodePage open(unsigned number);
 
     // The system's ANSI code page, detected on first use and kept for the run
     // (see systemCodePageNumber). An unusable number falls back to 1252; only
-    // a system without even that table makes it throw.
-    static CodePage& system();
+    // a system without even that table makes it throw CodePageUnavailable.
+    static const CodePage& system();
+
+    CodePage(CodePage&&) noexcept;
+    CodePage& operator=(CodePage&&) noexcept;
+    ~CodePage();
 
     unsigned number() const { return number_; }
 
@@ -32,21 +53,48 @@ public:
     // byte "?" (0x3F). Where the platform has a best-fit substitute it is used
     // (on Windows U+0100 gives "A" in 1252), so the two platforms may differ
     // there.
-    std::string encode(std::u16string_view character);
+    std::string encode(std::u16string_view character) const;
 
     // The code page's reading of one byte on its own: the same unit for
     // 0x00 to 0x7F; U+FFFD where the byte alone is no character (a lead byte,
     // or a byte the code page leaves unassigned).
-    char16_t decodeByte(unsigned char byte);
+    char16_t decodeByte(unsigned char byte) const { return tables_->bytes[byte]; }
 
     // The code page's reading of a byte sequence; an undecodable piece reads
     // as U+FFFD.
-    std::u16string decode(std::string_view bytes);
+    std::u16string decode(std::string_view bytes) const;
+
+    // One character's code as the conversions show it: its bytes (encode) as
+    // a big-endian number, and the code page's reading of those bytes (for a
+    // single byte decodeByte, for several decode).
+    struct Code {
+        std::uint32_t value = 0;
+        unsigned size = 0; // bytes, 1 to 4
+        // The reading when it is one unit; otherwise shownIsUnit is false and
+        // the caller reads the bytes with decode.
+        char16_t shown = 0;
+        bool shownIsUnit = false;
+
+        std::string bytes() const;
+    };
+
+    // The code of one UTF-16 unit on its own (a surrogate is a lone one). A
+    // table lookup once the unit has been seen.
+    Code code(char16_t unit) const
+    {
+        std::uint64_t packed = tables_->units[unit].load(std::memory_order_relaxed);
+        if (packed == 0) [[unlikely]]
+            packed = fillUnit(unit);
+        return unpack(packed);
+    }
+
+    // The code of a surrogate pair (high, low). Asks the converter each time.
+    Code code(char16_t high, char16_t low) const;
 
 private:
-    // The platform's converter state; defined by the platform's source file
+    // The platform's converter; defined by the platform's source file
     // (code_page_icu.cpp or code_page_win32.cpp), together with the native
-    // members below.
+    // members below, which are safe to call from several threads at once.
     struct Impl;
     struct ImplDeleter {
         void operator()(Impl* impl) const;
@@ -56,16 +104,39 @@ private:
         std::string bytes;
         bool usedDefault = false; // the platform substituted its default character
     };
+    friend bool isSupportedCodePage(unsigned number);
+    // Nothing where the platform cannot open it.
     static ImplPtr openNative(unsigned number);
     // The platform's own conversion of one character (flags 0, its defaults).
-    Native encodeNative(std::u16string_view character);
-    // One byte alone; nothing where it is no character of the code page.
-    std::optional<char16_t> decodeByteNative(unsigned char byte);
-    std::u16string decodeNative(std::string_view bytes);
+    Native encodeNative(std::u16string_view character) const;
+    // One byte alone; U+FFFD where it is no character of the code page.
+    char16_t decodeByteNative(unsigned char byte) const;
+    std::u16string decodeNative(std::string_view bytes) const;
+
+    // The answers kept: per BMP unit its Code packed in 64 bits (0 while not
+    // yet asked), per byte its character.
+    struct Tables {
+        std::atomic<std::uint64_t> units[0x10000];
+        char16_t bytes[0x100];
+    };
+    static Code unpack(std::uint64_t packed)
+    {
+        Code c;
+        c.value = static_cast<std::uint32_t>(packed);
+        c.shown = static_cast<char16_t>(packed >> 32);
+        c.size = static_cast<unsigned>((packed >> 48) & 0x7);
+        c.shownIsUnit = ((packed >> 51) & 1) != 0;
+        return c;
+    }
+    static std::uint64_t pack(const Code& c);
+    std::uint64_t fillUnit(char16_t unit) const;
+    Code codeOfBytes(const std::string& bytes) const;
+    std::string encodeUncached(std::u16string_view character) const;
 
     CodePage(unsigned number, ImplPtr impl);
     unsigned number_;
     ImplPtr impl_;
+    std::unique_ptr<Tables> tables_;
 };
 
 // The number of the code page that stands in for the system's ANSI code page.
@@ -76,12 +147,13 @@ unsigned systemCodePageNumber();
 
 // The Windows ANSI code page that matches a POSIX locale: `codeset` as
 // nl_langinfo(CODESET) gives it (e.g. "UTF-8", "GBK", "ISO-8859-1") and `name`
-// as setlocale gives it (e.g. "zh_CN.UTF-8", "ru_RU", "C"). A codeset that is
-// itself an ANSI code page decides; otherwise the language and territory do,
-// as Windows maps them; anything unknown gives 1252.
+// as setlocale gives it (e.g. "zh_CN.UTF-8", "sr_RS@latin", "C"). A codeset
+// that is itself an ANSI code page decides; otherwise the language, its
+// script (the modifier "@latin" or "@cyrillic") and for Chinese the territory
+// do, as Windows maps them; anything unknown gives 1252.
 unsigned codePageForLocale(std::string_view codeset, std::string_view name);
 
-// Whether CodePage::open accepts `number` on this platform.
+// Whether CodePage::open accepts `number` on this platform. Never throws.
 bool isSupportedCodePage(unsigned number);
 
 // The code pages CodePage::open accepts on this platform, in ascending order

@@ -3,40 +3,17 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
-#include <unicode/ustring.h>
 
 #include "code_page.h"
-#include "utf.h"
+#include "code_page_list.h"
 
 namespace durerur {
 namespace {
-
-const char* icuName(unsigned number)
-{
-    switch (number) {
-    case 874: return "windows-874-2000";
-    case 932: return "ibm-943_P15A-2003"; // Windows-31J
-    case 936: return "windows-936-2000";
-    case 949: return "windows-949-2000";
-    case 950: return "windows-950-2000";
-    case 1250: return "ibm-5346_P100-1998";
-    case 1251: return "ibm-5347_P100-1998";
-    case 1252: return "ibm-5348_P100-1997";
-    case 1253: return "ibm-5349_P100-1998";
-    case 1254: return "ibm-5350_P100-1998";
-    case 1255: return "ibm-9447_P100-2002";
-    case 1256: return "ibm-9448_X100-2005";
-    case 1257: return "ibm-9449_P100-2002";
-    case 1258: return "ibm-5354_P100-1998";
-    case 54936: return "gb18030";
-    case 65001: return "UTF-8";
-    default: return nullptr;
-    }
-}
 
 struct ConverterCloser {
     void operator()(UConverter* c) const { ucnv_close(c); }
@@ -44,17 +21,20 @@ struct ConverterCloser {
 
 } // namespace
 
+// An ICU converter keeps state between calls, so one thread at a time uses it.
 struct CodePage::Impl {
     std::unique_ptr<UConverter, ConverterCloser> converter;
+    std::mutex mutex;
 };
 
 void CodePage::ImplDeleter::operator()(Impl* impl) const { delete impl; }
 
 CodePage::ImplPtr CodePage::openNative(unsigned number)
 {
-    const char* name = icuName(number);
-    if (!name)
+    const detail::KnownCodePage* known = detail::findKnownCodePage(number);
+    if (!known)
         return nullptr;
+    const char* name = known->icuName;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(name, &status));
     if (U_FAILURE(status) || !converter)
@@ -70,11 +50,15 @@ CodePage::ImplPtr CodePage::openNative(unsigned number)
                         &status);
     if (U_FAILURE(status))
         return nullptr;
-    return ImplPtr(new Impl{std::move(converter)});
+    ImplPtr impl(new Impl);
+    impl->converter = std::move(converter);
+    return impl;
 }
 
-CodePage::Native CodePage::encodeNative(std::u16string_view character)
+CodePage::Native CodePage::encodeNative(std::u16string_view character) const
 {
+    // One character: one or two units, well within int32_t.
+    const std::lock_guard lock(impl_->mutex);
     UConverter* c = impl_->converter.get();
     ucnv_resetFromUnicode(c);
     char buffer[16];
@@ -87,8 +71,9 @@ CodePage::Native CodePage::encodeNative(std::u16string_view character)
     return {std::string(buffer, static_cast<std::size_t>(length)), false};
 }
 
-std::optional<char16_t> CodePage::decodeByteNative(unsigned char byte)
+char16_t CodePage::decodeByteNative(unsigned char byte) const
 {
+    const std::lock_guard lock(impl_->mutex);
     UConverter* c = impl_->converter.get();
     ucnv_resetToUnicode(c);
     const char in = static_cast<char>(byte);
@@ -96,17 +81,19 @@ std::optional<char16_t> CodePage::decodeByteNative(unsigned char byte)
     UErrorCode status = U_ZERO_ERROR;
     const int32_t length = ucnv_toUChars(c, out, 4, &in, 1, &status);
     if (U_FAILURE(status) || length != 1)
-        return std::nullopt;
+        return u'\uFFFD';
     // Bytes that the code page leaves unassigned (0xFF in 936, 0xDB in 874)
     // map to placeholders in the private use area, which Windows refuses as
     // invalid characters; ICU returns them as ordinary mappings.
     if (out[0] >= 0xE000 && out[0] <= 0xF8FF)
-        return std::nullopt;
+        return u'\uFFFD';
     return static_cast<char16_t>(out[0]);
 }
 
-std::u16string CodePage::decodeNative(std::string_view bytes)
+std::u16string CodePage::decodeNative(std::string_view bytes) const
 {
+    // ucnv_toUnicode takes pointers, not lengths: any size goes.
+    const std::lock_guard lock(impl_->mutex);
     UConverter* c = impl_->converter.get();
     ucnv_resetToUnicode(c);
     std::u16string out;
@@ -165,33 +152,6 @@ unsigned systemCodePageNumber()
         return codePageForLocale("", "C");
     }();
     return number;
-}
-
-std::optional<std::u16string> fromUtf8(std::string_view utf8)
-{
-    std::u16string out(utf8.size(), u'\0');
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length,
-                  utf8.data(), static_cast<int32_t>(utf8.size()), &status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    out.resize(static_cast<std::size_t>(length));
-    return out;
-}
-
-std::string toUtf8(std::u16string_view utf16)
-{
-    std::string out(utf16.size() * 3, '\0');
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length,
-                       reinterpret_cast<const UChar*>(utf16.data()),
-                       static_cast<int32_t>(utf16.size()), 0xFFFD, nullptr, &status);
-    if (U_FAILURE(status))
-        return {};
-    out.resize(static_cast<std::size_t>(length));
-    return out;
 }
 
 } // namespace durerur

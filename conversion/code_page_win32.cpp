@@ -3,10 +3,12 @@
 // apply.
 #include <windows.h>
 
+#include <climits>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "code_page.h"
-#include "utf.h"
 
 namespace durerur {
 namespace {
@@ -15,7 +17,13 @@ namespace {
 // character has bytes there, so nothing is ever substituted.
 bool reportsDefaultChar(UINT codePage) { return codePage != CP_UTF8 && codePage != 54936; }
 
-int toInt(std::size_t size) { return static_cast<int>(size); }
+// Win32 takes lengths as int: a longer text is refused, never cut short.
+int toInt(std::size_t size)
+{
+    if (size > static_cast<std::size_t>(INT_MAX))
+        throw std::length_error("a text of over 2 GiB is more than Windows converts at once");
+    return static_cast<int>(size);
+}
 
 std::u16string wideToU16(const std::wstring& wide) { return std::u16string(wide.begin(), wide.end()); }
 
@@ -36,6 +44,7 @@ std::optional<std::u16string> decodeStrict(UINT codePage, std::string_view bytes
 
 } // namespace
 
+// The system's conversions keep no state: any thread may call them.
 struct CodePage::Impl {
     UINT codePage;
 };
@@ -49,7 +58,7 @@ CodePage::ImplPtr CodePage::openNative(unsigned number)
     return ImplPtr(new Impl{number});
 }
 
-CodePage::Native CodePage::encodeNative(std::u16string_view character)
+CodePage::Native CodePage::encodeNative(std::u16string_view character) const
 {
     const UINT codePage = impl_->codePage;
     const auto* units = reinterpret_cast<const wchar_t*>(character.data());
@@ -63,21 +72,21 @@ CodePage::Native CodePage::encodeNative(std::u16string_view character)
     return {std::string(buffer, static_cast<std::size_t>(length)), usedDefault != FALSE};
 }
 
-std::optional<char16_t> CodePage::decodeByteNative(unsigned char byte)
+char16_t CodePage::decodeByteNative(unsigned char byte) const
 {
     // A lead byte alone is refused by the strict reading below as well; asking
     // first keeps the answer independent of how a system treats a truncated
     // pair.
     if (IsDBCSLeadByteEx(impl_->codePage, byte))
-        return std::nullopt;
+        return u'\uFFFD';
     const char in = static_cast<char>(byte);
     const std::optional<std::u16string> text = decodeStrict(impl_->codePage, std::string_view(&in, 1));
     if (!text || text->size() != 1)
-        return std::nullopt;
+        return u'\uFFFD';
     return (*text)[0];
 }
 
-std::u16string CodePage::decodeNative(std::string_view bytes)
+std::u16string CodePage::decodeNative(std::string_view bytes) const
 {
     if (std::optional<std::u16string> whole = decodeStrict(impl_->codePage, bytes))
         return std::move(*whole);
@@ -109,26 +118,6 @@ unsigned systemCodePageNumber()
 {
     static const unsigned number = GetACP();
     return number;
-}
-
-std::optional<std::u16string> fromUtf8(std::string_view utf8)
-{
-    return decodeStrict(CP_UTF8, utf8);
-}
-
-std::string toUtf8(std::u16string_view utf16)
-{
-    if (utf16.empty())
-        return {};
-    // Flags 0: a lone surrogate becomes U+FFFD.
-    const auto* units = reinterpret_cast<const wchar_t*>(utf16.data());
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, units, toInt(utf16.size()), nullptr, 0, nullptr, nullptr);
-    if (length <= 0)
-        return {};
-    std::string out(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, units, toInt(utf16.size()), out.data(), length, nullptr, nullptr);
-    return out;
 }
 
 } // namespace durerur

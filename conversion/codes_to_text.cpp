@@ -1,18 +1,51 @@
 #include "codes_to_text.h"
 
 #include <array>
+#include <cstdint>
 
 #include "notation.h"
 #include "text_parts.h"
 
 namespace durerur {
+namespace {
+
+// The value's bytes, big-endian, without leading zero bytes; 0 gives one
+// zero byte.
+std::string wholeBytes(std::uint32_t value)
+{
+    std::string bytes;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const auto byte = static_cast<char>((value >> shift) & 0xFF);
+        if (!bytes.empty() || byte != 0 || shift == 0)
+            bytes += byte;
+    }
+    return bytes;
+}
+
+bool isOneCharacter(std::u16string_view text)
+{
+    return text.size() == 1 ||
+           (text.size() == 2 && detail::isHighSurrogate(text[0]) && detail::isLowSurrogate(text[1]));
+}
+
+std::u16string characterOfWholeCode(const std::string& bytes, const CodePage& codePage)
+{
+    if (bytes.size() == 1)
+        return std::u16string(1, characterOfCode(static_cast<unsigned char>(bytes[0]), codePage));
+    std::u16string text = codePage.decode(bytes);
+    if (!isOneCharacter(text))
+        return u"\uFFFD";
+    return text;
+}
+
+} // namespace
 
 Lines CodesToText(std::u16string_view text, bool showCode, bool perLine, bool decimal,
-                  CodePage& codePage)
+                  const CodePage& codePage, CodeWidth width)
 {
     // Every code is read before any line is built, so a bad code leaves no
     // partial result.
-    std::array<unsigned char, maxCodes> codes{};
+    std::array<std::uint32_t, maxCodes> codes{};
     int count = 0;
     std::u16string hexToken;
     std::u16string_view remaining = trimmed(text);
@@ -31,19 +64,30 @@ Lines CodesToText(std::u16string_view text, bool showCode, bool perLine, bool de
             hexToken += token;
             value = valueOfToken(hexToken);
         }
-        codes[static_cast<std::size_t>(count++)] = static_cast<unsigned char>(value & 0xFF);
+        codes[static_cast<std::size_t>(count++)] = static_cast<std::uint32_t>(value);
     }
 
     detail::ResultLines lines(perLine);
     for (int i = 0; i < count; ++i) {
-        const unsigned char code = codes[static_cast<std::size_t>(i)];
+        const std::uint32_t value = codes[static_cast<std::size_t>(i)];
         std::u16string entry;
-        if (showCode) {
-            entry += decimal ? u"  [" : u"  [0x";
-            entry += decimal ? decimalForm(code) : hexForm(code);
-            entry += u']';
+        if (width == CodeWidth::lowByte) {
+            const auto code = static_cast<unsigned char>(value & 0xFF);
+            if (showCode) {
+                entry += decimal ? u"  [" : u"  [0x";
+                entry += decimal ? decimalForm(code) : hexForm(code);
+                entry += u']';
+            }
+            entry += characterOfCode(code, codePage);
+        } else {
+            const std::string bytes = wholeBytes(value);
+            if (showCode) {
+                entry += decimal ? u"  [" : u"  [0x";
+                entry += decimal ? decimalForm(bytes) : hexForm(bytes);
+                entry += u']';
+            }
+            entry += characterOfWholeCode(bytes, codePage);
         }
-        entry += characterOfCode(code, codePage);
         lines.add(std::move(entry));
     }
     return std::move(lines).take();

@@ -1,7 +1,7 @@
 #include "notation.h"
 
 #include "text_parts.h"
-#include "utf.h"
+#include "utf8.h"
 
 namespace durerur {
 namespace {
@@ -47,7 +47,7 @@ std::u16string_view trimmed(std::u16string_view text)
     return text.substr(first, last - first);
 }
 
-std::string byteForm(std::u16string_view text, CodePage& codePage)
+std::string byteForm(std::u16string_view text, const CodePage& codePage)
 {
     std::string bytes;
     bytes.reserve(text.size());
@@ -89,7 +89,7 @@ std::u16string decimalForm(unsigned char code)
     return decimalForm(std::string_view(&byte, 1));
 }
 
-char16_t characterOfCode(unsigned char code, CodePage& codePage)
+char16_t characterOfCode(unsigned char code, const CodePage& codePage)
 {
     return codePage.decodeByte(code);
 }

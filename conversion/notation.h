@@ -31,7 +31,7 @@ std::u16string_view trimmed(std::u16string_view text);
 
 // The text as bytes of the code page: each character's bytes
 // (CodePage::encode) in order. Empty text gives no bytes.
-std::string byteForm(std::u16string_view text, CodePage& codePage);
+std::string byteForm(std::u16string_view text, const CodePage& codePage);
 
 // Two upper-case hexadecimal digits per byte, run together: 0x0A gives "0A",
 // the bytes D6 D0 give "D6D0". No prefix.
@@ -46,7 +46,7 @@ std::u16string decimalForm(unsigned char code);
 // The character of one code: the unit of the same value for 0 to 127 (0 gives
 // U+0000, never the empty text); for 128 to 255 the code page's reading of
 // that single byte, or U+FFFD where the byte alone is no character.
-char16_t characterOfCode(unsigned char code, CodePage& codePage);
+char16_t characterOfCode(unsigned char code, const CodePage& codePage);
 
 // The signed 32-bit value that a token denotes: leading spaces, an optional
 // sign, then decimal digits or a hex prefix ("$", "x", "X", "0x", "0X") with

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "text_to_codes.h"
+#include "lines.h"
 
 namespace durerur::detail {
 

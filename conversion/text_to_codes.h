@@ -1,15 +1,13 @@
 // Text to codes: the code of every character of a text.
 #pragma once
 
-#include <string>
+#include <functional>
 #include <string_view>
-#include <vector>
 
 #include "code_page.h"
+#include "lines.h"
 
 namespace durerur {
-
-using Lines = std::vector<std::u16string>;
 
 // The codes of `text` in one of eight layouts: `showCharacter` puts each
 // character in square brackets before its code, `perLine` gives one line per
@@ -24,6 +22,14 @@ using Lines = std::vector<std::u16string>;
 // Any length is accepted. Empty text gives one empty line in the one-line
 // layouts and no line in the per-line layouts.
 Lines TextToCodes(std::u16string_view text, bool showCharacter, bool perLine, bool decimal,
-                  CodePage& codePage);
+                  const CodePage& codePage);
+
+// The same result as UTF-8, each of TextToCodes's lines followed by "\n",
+// handed to `sink` in pieces of at most 64 KiB as they fill, so memory stays
+// constant beyond the text whatever its size. The one-line layouts still
+// give a single line. An exception from `sink` propagates and stops the
+// writing.
+void writeCodes(std::u16string_view text, bool showCharacter, bool perLine, bool decimal,
+                const CodePage& codePage, const std::function<void(std::string_view)>& sink);
 
 } // namespace durerur

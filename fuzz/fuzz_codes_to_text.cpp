@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "code_page.h"
-#include "codes_to_text.h"
+#include "conversion/code_page.h"
+#include "conversion/codes_to_text.h"
+#include "conversion/notation.h"
 #include "fuzz_input.h"
-#include "notation.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string_view text = durerur::trimmed(in.text);
     if (text.empty())
         return 0;
-    durerur::CodePage& cp = durerur::fuzz::codePage(in.codePage);
+    const durerur::CodePage& cp = durerur::fuzz::codePage(in.codePage);
     durerur::Lines lines;
     try {
         lines = durerur::CodesToText(text, in.option1, in.option2, in.option3, cp);

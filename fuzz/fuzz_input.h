@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "code_page.h"
+#include "conversion/code_page.h"
 
 namespace durerur::fuzz {
 
@@ -68,15 +68,15 @@ inline void check(bool holds, const char* what)
 }
 
 // The code page of that number, opened once for the run.
-inline CodePage& codePage(unsigned number)
+inline const CodePage& codePage(unsigned number)
 {
     static std::optional<CodePage> pages[codePages.size()];
     for (std::size_t i = 0; i < codePages.size(); ++i) {
         if (codePages[i] != number)
             continue;
+        check(isSupportedCodePage(number), "the code page opens");
         if (!pages[i])
             pages[i] = CodePage::open(number);
-        check(pages[i].has_value(), "the code page opens");
         return *pages[i];
     }
     fail("unknown code page");

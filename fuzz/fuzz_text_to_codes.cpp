@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "code_page.h"
+#include "conversion/code_page.h"
+#include "conversion/notation.h"
+#include "conversion/text_to_codes.h"
 #include "fuzz_input.h"
-#include "notation.h"
-#include "text_to_codes.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ bool isHexDigit(char16_t u) { return (u >= u'0' && u <= u'9') || (u >= u'A' && u
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const durerur::fuzz::Input in = durerur::fuzz::readInput(data, size);
-    durerur::CodePage& cp = durerur::fuzz::codePage(in.codePage);
+    const durerur::CodePage& cp = durerur::fuzz::codePage(in.codePage);
     const durerur::Lines lines =
         durerur::TextToCodes(in.text, in.option1, in.option2, in.option3, cp);
 

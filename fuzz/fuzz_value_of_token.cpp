@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "conversion/notation.h"
 #include "fuzz_input.h"
-#include "notation.h"
 
 namespace {
 

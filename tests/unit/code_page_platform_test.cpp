@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "code_page.h"
+#include "conversion/code_page.h"
 #include "platform.h"
 #include "test_support.h"
 
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PlatformDecodeByteTest, testing::ValuesIn(decodeB
 TEST(PlatformCodePages, Gb18030OpensWhereTheSystemHasItsTables)
 {
     // Windows and ICU have GB18030; Wine has no tables for it.
-    EXPECT_EQ(CodePage::open(54936).has_value(), test::platform() != Platform::Wine);
+    EXPECT_EQ(isSupportedCodePage(54936), test::platform() != Platform::Wine);
 }
 
 } // namespace

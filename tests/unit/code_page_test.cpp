@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "code_page.h"
+#include "conversion/code_page.h"
+#include "conversion/utf8.h"
 #include "platform.h"
 #include "test_support.h"
-#include "utf.h"
 
 namespace durerur {
 namespace {
@@ -135,11 +135,21 @@ TEST_P(OpenCodePageTest, OpensOnlyAnsiCodePages)
 {
     const OpenCase& c = GetParam();
     const bool opens = c.opens && test::hasTables(c.number);
-    std::optional<CodePage> opened = CodePage::open(c.number);
-    ASSERT_EQ(opened.has_value(), opens);
     EXPECT_EQ(isSupportedCodePage(c.number), opens);
-    if (opened) {
-        EXPECT_EQ(opened->number(), c.number);
+    if (opens) {
+        EXPECT_EQ(CodePage::open(c.number).number(), c.number);
+        return;
+    }
+    // Refused with an error that names the number and what does open here.
+    try {
+        (void)CodePage::open(c.number);
+        ADD_FAILURE() << "code page " << c.number << " opened";
+    } catch (const CodePageUnavailable& e) {
+        EXPECT_EQ(e.number(), c.number);
+        const std::string message = e.what();
+        EXPECT_NE(message.find("code page " + std::to_string(c.number) + " "), std::string::npos)
+            << message;
+        EXPECT_NE(message.find("1252"), std::string::npos) << message;
     }
 }
 
@@ -158,7 +168,7 @@ protected:
 
 TEST_P(EachCodePageTest, AsciiRoundTripsInBothDirections)
 {
-    CodePage& cp = page(GetParam());
+    const CodePage& cp = page(GetParam());
     for (char16_t unit = 1; unit < 0x80; ++unit) {
         SCOPED_TRACE(unsigned{unit});
         const std::string bytes = cp.encode(std::u16string(1, unit));
@@ -171,7 +181,7 @@ TEST_P(EachCodePageTest, AsciiRoundTripsInBothDirections)
 TEST_P(EachCodePageTest, NeverFailsOnWhatItCannotRepresent)
 {
     // Each character gives one to four bytes, never none.
-    CodePage& cp = page(GetParam());
+    const CodePage& cp = page(GetParam());
     for (std::u16string_view character :
          {std::u16string_view(u"\u4E2D"), std::u16string_view(u"\U0001F600"),
           std::u16string_view(u"\xD83D"), std::u16string_view(u"\xDE00"),
@@ -187,7 +197,7 @@ TEST_P(EachCodePageTest, NeverFailsOnWhatItCannotRepresent)
 TEST_P(EachCodePageTest, HighByteOfItsOwnEncodesBackToItself)
 {
     // A byte that is a character of its own encodes back to itself.
-    CodePage& cp = page(GetParam());
+    const CodePage& cp = page(GetParam());
     for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
         const char16_t unit = cp.decodeByte(static_cast<unsigned char>(byte));
         if (unit == u'\uFFFD')

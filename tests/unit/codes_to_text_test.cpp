@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "codes_to_text.h"
-#include "notation.h"
+#include "conversion/codes_to_text.h"
+#include "conversion/notation.h"
 #include "test_support.h"
 
 namespace durerur {
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CodesToTextTest, testing::ValuesIn(codesCases),
 // Every code's forms read back as the same code and character.
 TEST(CodesToTextRoundTrip, EveryCodeShowsItsOwnForms)
 {
-    CodePage& cp = page(1252);
+    const CodePage& cp = page(1252);
     for (unsigned code = 0; code <= 255; ++code) {
         SCOPED_TRACE(code);
         const auto c = static_cast<unsigned char>(code);
@@ -233,7 +233,7 @@ protected:
             text += static_cast<char16_t>(u'A' + i % 26);
         return text;
     }
-    CodePage& cp = page(1252);
+    const CodePage& cp = page(1252);
 };
 
 TEST_F(CodesToTextLimitTest, AllOf256CodesAreShown)

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "notation.h"
+#include "conversion/notation.h"
+#include "conversion/utf8.h"
 #include "test_support.h"
-#include "utf.h"
 
 namespace durerur {
 namespace {

@@ -2,15 +2,14 @@
 #pragma once
 
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "code_page.h"
-#include "notation.h"
+#include "conversion/code_page.h"
+#include "conversion/notation.h"
 
 namespace durerur::test {
 
@@ -23,16 +22,12 @@ std::string caseName(const testing::TestParamInfo<Case>& info)
 
 // A code page opened once per test program. Tests always name their code
 // page, so they never depend on the machine's locale.
-inline CodePage& page(unsigned number)
+inline const CodePage& page(unsigned number)
 {
     static std::map<unsigned, CodePage> pages;
     auto it = pages.find(number);
-    if (it == pages.end()) {
-        auto opened = CodePage::open(number);
-        if (!opened)
-            throw std::runtime_error("code page " + std::to_string(number) + " does not open");
-        it = pages.emplace(number, std::move(*opened)).first;
-    }
+    if (it == pages.end())
+        it = pages.emplace(number, CodePage::open(number)).first;
     return it->second;
 }
 

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "notation.h"
+#include "conversion/notation.h"
+#include "conversion/text_to_codes.h"
 #include "platform.h"
 #include "test_support.h"
-#include "text_to_codes.h"
 
 namespace durerur {
 namespace {
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, TextToCodesLengthTest, testing::Values(255, 256
 // code is the byte, and the bracketed character reads back as the text.
 TEST(TextToCodesCp1252, EveryHighByteCharacterIsOneByteEntry)
 {
-    CodePage& cp = page(1252);
+    const CodePage& cp = page(1252);
     for (unsigned code = 0x80; code <= 0xFF; ++code) {
         const char16_t character = characterOfCode(static_cast<unsigned char>(code), cp);
         if (character == u'\uFFFD')

@@ -6,13 +6,12 @@
 //   durerur-codepage-dump decode PAGE   "80 U+20AC" for every single byte:
 //                                       the character of that code
 #include <charconv>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "code_page.h"
-#include "console.h"
+#include "cli/console.h"
+#include "conversion/code_page.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ void appendHex(std::string& out, unsigned value, int digits)
         out += hexDigits[(value >> shift) & 0xFu];
 }
 
-std::string encodeTable(durerur::CodePage& page)
+std::string encodeTable(const durerur::CodePage& page)
 {
     std::string out;
     for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
@@ -40,7 +39,7 @@ std::string encodeTable(durerur::CodePage& page)
     return out;
 }
 
-std::string decodeTable(durerur::CodePage& page)
+std::string decodeTable(const durerur::CodePage& page)
 {
     std::string out;
     for (unsigned byte = 0; byte <= 0xFF; ++byte) {
@@ -71,15 +70,15 @@ int main(int argc, char** argv)
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), codePage);
     if (error != std::errc{} || end != number.data() + number.size())
         return usage();
-    std::optional<durerur::CodePage> page = durerur::CodePage::open(codePage);
-    if (!page) {
+    if (!durerur::isSupportedCodePage(codePage)) {
         durerur::writeError("durerur-codepage-dump: code page " + number + " is not available\n");
         return 2;
     }
+    const durerur::CodePage page = durerur::CodePage::open(codePage);
     if (mode == "encode")
-        durerur::writeOutput(encodeTable(*page));
+        durerur::writeOutput(encodeTable(page));
     else if (mode == "decode")
-        durerur::writeOutput(decodeTable(*page));
+        durerur::writeOutput(decodeTable(page));
     else
         return usage();
     return 0;

@@ -1,0 +1,23 @@
+// UTF-8 at the program's edges (command line, terminal, files, messages).
+// One portable implementation; lengths are size_t throughout, so any text
+// that fits in memory converts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace durerur {
+
+// UTF-8 to UTF-16. Returns nothing for input that is not well-formed UTF-8:
+// a stray or missing continuation byte, an overlong form, an encoded
+// surrogate or a value beyond U+10FFFF.
+std::optional<std::u16string> fromUtf8(std::string_view utf8);
+
+// UTF-16 to UTF-8. A lone surrogate becomes U+FFFD; never fails.
+std::string toUtf8(std::u16string_view utf16);
+
+// Appends the UTF-8 of `utf16` to `out`, as toUtf8 writes it.
+void appendUtf8(std::u16string_view utf16, std::string& out);
+
+} // namespace durerur
