@@ -60,7 +60,7 @@ void codesToText(benchmark::State& state, const std::u16string& text)
 {
     const bool showCode = state.range(0) != 0;
     const bool perLine = state.range(1) != 0;
-    CodePage& cp = page(1252);
+    const CodePage& cp = page(1252);
     for (auto _ : state) {
         durerur::Lines lines = durerur::CodesToText(text, showCode, perLine, false, cp);
         benchmark::DoNotOptimize(lines);
@@ -105,7 +105,7 @@ void textToCodes(benchmark::State& state, unsigned codePage)
     const bool chk2 = layout % 100 >= 10;
     const bool chk3 = layout % 10 == 1;
     const std::u16string text = text256(codePage);
-    CodePage& cp = page(codePage);
+    const CodePage& cp = page(codePage);
     for (auto _ : state) {
         durerur::Lines lines = durerur::TextToCodes(text, chk1, chk2, chk3, cp);
         benchmark::DoNotOptimize(lines);
