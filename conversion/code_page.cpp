@@ -53,8 +53,23 @@ unsigned codePageOfCodeset(std::string_view codeset)
     return 0;
 }
 
-// Windows' ANSI code page for a language, and for Chinese its territory.
-unsigned codePageOfLanguage(std::string_view language, std::string_view territory)
+enum class Script { unstated, latin, cyrillic };
+
+// The script a locale's modifier names: glibc writes "sr_RS@latin" and
+// "uz_UZ@cyrillic".
+Script scriptOfModifier(std::string_view modifier)
+{
+    const std::string m = normalisedCodeset(modifier);
+    if (m == "LATIN" || m == "LATN")
+        return Script::latin;
+    if (m == "CYRILLIC" || m == "CYRL")
+        return Script::cyrillic;
+    return Script::unstated;
+}
+
+// Windows' ANSI code page for a language, for Chinese its territory, and for
+// the languages written in either script the script.
+unsigned codePageOfLanguage(std::string_view language, std::string_view territory, Script script)
 {
     struct Entry {
         std::string_view language;
@@ -62,13 +77,19 @@ unsigned codePageOfLanguage(std::string_view language, std::string_view territor
     };
     static constexpr Entry table[] = {
         {"ja", 932},  {"ko", 949},  {"ru", 1251}, {"uk", 1251}, {"be", 1251}, {"bg", 1251},
-        {"sr", 1251}, {"mk", 1251}, {"pl", 1250}, {"cs", 1250}, {"sk", 1250}, {"hu", 1250},
+        {"mk", 1251}, {"kk", 1251}, {"pl", 1250}, {"cs", 1250}, {"sk", 1250}, {"hu", 1250},
         {"sl", 1250}, {"hr", 1250}, {"ro", 1250}, {"el", 1253}, {"tr", 1254}, {"he", 1255},
-        {"ar", 1256}, {"fa", 1256}, {"lt", 1257}, {"lv", 1257}, {"et", 1257}, {"vi", 1258},
-        {"th", 874},
+        {"ar", 1256}, {"fa", 1256}, {"ur", 1256}, {"lt", 1257}, {"lv", 1257}, {"et", 1257},
+        {"vi", 1258}, {"th", 874},
     };
     if (language == "zh")
         return (territory == "TW" || territory == "HK" || territory == "MO") ? 950 : 936;
+    // Serbian is Cyrillic unless the Latin script is named; Azerbaijani and
+    // Uzbek are Latin (Turkish code page) unless the Cyrillic one is.
+    if (language == "sr")
+        return script == Script::latin ? 1250 : 1251;
+    if (language == "az" || language == "uz")
+        return script == Script::cyrillic ? 1251 : 1254;
     for (const Entry& e : table)
         if (e.language == language)
             return e.codePage;
@@ -83,11 +104,14 @@ unsigned codePageForLocale(std::string_view codeset, std::string_view name)
         return fromCodeset;
     // name: language[_territory][.codeset][@modifier]
     const std::string_view base = name.substr(0, name.find_first_of(".@"));
+    const std::size_t at = name.find('@');
+    const std::string_view modifier =
+        at == std::string_view::npos ? std::string_view{} : name.substr(at + 1);
     const std::size_t underscore = base.find('_');
     const std::string_view language = base.substr(0, underscore);
     const std::string_view territory =
         underscore == std::string_view::npos ? std::string_view{} : base.substr(underscore + 1);
-    return codePageOfLanguage(language, territory);
+    return codePageOfLanguage(language, territory, scriptOfModifier(modifier));
 }
 
 CodePageUnavailable::CodePageUnavailable(unsigned number)
