@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include <charconv>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -64,14 +65,20 @@ unsigned parseCodePage(std::string_view text)
     const std::optional<unsigned> number = parseNumber(text);
     if (!number)
         throw UsageError{"--code-page needs a code-page number, not '" + std::string(text) + "'"};
-    if (!isSupportedCodePage(*number)) {
+    return *number;
+}
+
+CodePage openCodePage(unsigned number)
+{
+    std::optional<CodePage> codePage = CodePage::open(number);
+    if (!codePage) {
         std::string supported;
         for (unsigned n : supportedCodePages())
             supported += (supported.empty() ? "" : ", ") + std::to_string(n);
-        throw UsageError{"unsupported code page: " + std::string(text) + " (supported here: " +
+        throw UsageError{"unsupported code page: " + std::to_string(number) + " (supported here: " +
                          supported + ")"};
     }
-    return *number;
+    return std::move(*codePage);
 }
 
 Options parseArguments(const std::vector<std::string>& arguments)
@@ -148,13 +155,12 @@ std::string joined(const std::vector<std::string>& parts)
     return text;
 }
 
-std::string withoutTrailingLineBreak(std::string text)
+void dropTrailingLineBreak(std::string& text)
 {
     if (text.ends_with("\r\n"))
         text.resize(text.size() - 2);
     else if (text.ends_with('\n'))
         text.pop_back();
-    return text;
 }
 
 // As the window shows an error: a full stop added unless the message already
@@ -166,63 +172,104 @@ std::u16string shownMessage(std::u16string message)
     return message;
 }
 
-} // namespace
+// A message on standard error. If even that fails there is nowhere left to
+// say so, and the exit status still tells.
+void tell(Output& err, std::string_view message) noexcept
+{
+    try {
+        err.write(message);
+        err.flush();
+    } catch (...) {
+    }
+}
 
-int runCli(const std::vector<std::string>& arguments, const std::function<std::string()>& readInput,
-           std::string& out, std::string& err)
+int run(const std::vector<std::string>& arguments, const std::function<std::string()>& readInput,
+        Output& out, Output& err)
 {
     if (wantsHelp(arguments)) {
-        out += usage;
+        out.write(usage);
         return exitSuccess;
     }
     if (!arguments.empty() && arguments[0] == "--version") {
-        out += versionString;
-        out += '\n';
+        out.write(versionString);
+        out.write("\n");
         return exitSuccess;
     }
 
     Options options;
+    std::optional<CodePage> chosen;
     std::optional<std::u16string> text;
     try {
         options = parseArguments(arguments);
-        const std::string input =
-            options.operands.empty() ? withoutTrailingLineBreak(readInput()) : joined(options.operands);
+        // Opened before standard input is read, so a bad number fails at once.
+        if (options.codePage)
+            chosen = openCodePage(*options.codePage);
+        std::string input;
+        if (options.operands.empty()) {
+            input = readInput();
+            dropTrailingLineBreak(input);
+        } else {
+            input = joined(options.operands);
+        }
         text = fromUtf8(input);
         if (!text)
             throw UsageError{options.operands.empty() ? "standard input is not valid UTF-8"
                                                       : "the arguments are not valid UTF-8"};
     } catch (const UsageError& e) {
-        err += "durerur-cli: " + e.message + "\nTry 'durerur-cli --help'.\n";
+        tell(err, "durerur-cli: " + e.message + "\nTry 'durerur-cli --help'.\n");
         return exitUsage;
     }
 
     const bool codes = options.command == Options::Command::codes;
     if (trimmed(*text).empty()) {
-        err += codes ? "durerur-cli: nothing to look up: the text is empty\n"
-                     : "durerur-cli: nothing to look up: no codes given\n";
+        tell(err, codes ? "durerur-cli: nothing to look up: the text is empty\n"
+                        : "durerur-cli: nothing to look up: no codes given\n");
         return exitFailure;
     }
-
-    std::optional<CodePage> chosen;
-    if (options.codePage)
-        chosen = CodePage::open(*options.codePage); // checked while parsing
     CodePage& codePage = chosen ? *chosen : CodePage::system();
+
+    if (codes) {
+        const Lines lines = TextToCodes(*text, options.first, options.perLine, options.decimal, codePage);
+        for (const std::u16string& line : lines) {
+            out.write(toUtf8(line));
+            out.write("\n");
+        }
+        return exitSuccess;
+    }
 
     Lines lines;
     try {
-        lines = codes ? TextToCodes(*text, options.first, options.perLine, options.decimal, codePage)
-                      : CodesToText(trimmed(*text), options.first, options.perLine, options.decimal,
-                                    codePage);
+        lines = CodesToText(trimmed(*text), options.first, options.perLine, options.decimal, codePage);
     } catch (const EConvertError& e) {
-        err += toUtf8(shownMessage(e.message()));
-        err += '\n';
+        tell(err, toUtf8(shownMessage(e.message())) + "\n");
         return exitFailure;
     }
+    std::string result;
     for (const std::u16string& line : lines) {
-        out += toUtf8(line);
-        out += '\n';
+        result += toUtf8(line);
+        result += '\n';
     }
+    out.write(result);
     return exitSuccess;
+}
+
+} // namespace
+
+int runCli(const std::vector<std::string>& arguments, const std::function<std::string()>& readInput,
+           Output& out, Output& err)
+{
+    try {
+        const int status = run(arguments, readInput, out, err);
+        out.flush();
+        return status;
+    } catch (const WriteError& e) {
+        tell(err, std::string("durerur-cli: cannot write the result: ") + e.what() + "\n");
+    } catch (const ReadError& e) {
+        tell(err, std::string("durerur-cli: cannot read standard input: ") + e.what() + "\n");
+    } catch (const std::bad_alloc&) {
+        tell(err, "durerur-cli: out of memory\n");
+    }
+    return exitFailure;
 }
 
 } // namespace durerur

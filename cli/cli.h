@@ -6,19 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "output.h"
+
 namespace durerur {
 
 enum ExitStatus : int {
     exitSuccess = 0,
-    exitFailure = 1, // empty input, or a code that is no valid number
-    exitUsage = 2,   // bad options, unsupported code page, input not UTF-8
+    // empty input, a code that is no valid number, a failed read or write,
+    // no memory left
+    exitFailure = 1,
+    exitUsage = 2, // bad options, unsupported code page, input not UTF-8
 };
 
-// Runs `durerur-cli` with `arguments` (UTF-8, without the program name).
-// `readInput` is called only when no TEXT/CODES argument is given and returns
-// the whole of standard input. Result lines go to `out`, messages to `err`,
-// both UTF-8.
+// Runs `durerur-cli` with `arguments` (UTF-8, without the program name) and
+// returns the exit status. `readInput` is called only when no TEXT/CODES
+// argument is given and returns the whole of standard input; it may throw
+// ReadError. Result lines go to `out` as they are made, messages to `err`,
+// both UTF-8; `out` is flushed before a success is returned. A WriteError
+// from `out`, a ReadError or std::bad_alloc becomes a message on `err` and
+// status 1; a failure of `err` itself is ignored, since nothing is left to
+// tell.
 int runCli(const std::vector<std::string>& arguments, const std::function<std::string()>& readInput,
-           std::string& out, std::string& err);
+           Output& out, Output& err);
 
 } // namespace durerur

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "output.h"
 
 namespace durerur {
 
@@ -16,15 +17,20 @@ namespace durerur {
 // are not well-formed UTF-8, so the caller rejects it like any bad input.
 std::vector<std::string> utf8Arguments(int argc, char** argv);
 
-// Writes UTF-8 text to standard output or standard error, byte for byte to a
-// pipe or file. A Windows console gets the same text as UTF-16, so it shows
-// whatever its code page; an ill-formed sequence shows as U+FFFD there.
-void writeOutput(std::string_view utf8);
-void writeError(std::string_view utf8);
+// Standard output and standard error. Bytes go to a pipe or file unchanged
+// and unbuffered, each write retried until all of it is written; a failure
+// throws WriteError naming the system's reason. A Windows console gets the
+// same text as UTF-16, so it shows whatever its code page; an ill-formed
+// sequence shows as U+FFFD there.
+Output& standardOutput();
+Output& standardError();
 
 // Standard input read whole, as UTF-8: the bytes of a pipe or file as they
 // come; text typed at a Windows console up to end of input (Ctrl+Z, Enter)
-// converted from UTF-16. Line breaks stay as they are.
+// converted from UTF-16. Line breaks stay as they are. Memory: the input
+// plus at most as much again while it is read. Throws ReadError when the
+// system reports a failure (standard input is a directory, an I/O error);
+// a closed or missing standard input reads as empty.
 std::string readInput();
 
 } // namespace durerur

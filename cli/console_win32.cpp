@@ -15,44 +15,62 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cwchar>
 #include <memory>
+#include <string_view>
+
+#include "input_buffer.h"
+#include "utf.h"
 
 namespace durerur {
 namespace {
 
-// UTF-16 to UTF-8 without repair: a lone surrogate keeps its three-byte
-// form, which is no well-formed UTF-8, so the caller's validation sees it.
-std::string utf16ToUtf8(const wchar_t* text, std::size_t length)
+// Win32 counts in DWORD and int; every call gets at most this many bytes or
+// units, so no size_t is ever narrowed.
+constexpr std::size_t maxPiece = std::size_t{1} << 20;
+
+// The system's message for an error code, in English where the system has
+// it, without the line break and full stop it ends with.
+std::string systemMessage(DWORD error)
 {
+    wchar_t* buffer = nullptr;
+    const DWORD flags =
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    DWORD length = FormatMessageW(flags, nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                                  reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    if (length == 0)
+        length = FormatMessageW(flags, nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    if (length == 0)
+        return "system error " + std::to_string(error);
+    const std::unique_ptr<wchar_t, decltype(&LocalFree)> owner(buffer, &LocalFree);
+    std::u16string_view text(reinterpret_cast<const char16_t*>(buffer), length);
+    while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ' ||
+                             text.back() == u'.'))
+        text.remove_suffix(1);
+    return toUtf8(text);
+}
+
+// UTF-16 from the system to UTF-8. A lone surrogate becomes the byte 0xFF,
+// which is never UTF-8, so the caller's validation rejects the text instead
+// of converting a character that was never typed.
+std::string fromWide(std::wstring_view wide)
+{
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(wide.data()), wide.size());
     std::string out;
-    out.reserve(length * 3);
-    for (std::size_t i = 0; i < length; ++i) {
-        char32_t c = static_cast<char16_t>(text[i]);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length) {
-            const char32_t low = static_cast<char16_t>(text[i + 1]);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        if (u < 0xD800 || u > 0xDFFF)
+            continue;
+        if (u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            ++i;
+            continue;
         }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        out += toUtf8(text.substr(start, i - start));
+        out += '\xFF';
+        start = i + 1;
     }
+    out += toUtf8(text.substr(start));
     return out;
 }
 
@@ -62,47 +80,122 @@ bool isConsole(HANDLE handle)
     return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
 }
 
-void writeTo(DWORD which, std::FILE* stream, std::string_view utf8)
+// The length of the longest start of `utf8` that ends on a character
+// boundary: an incomplete sequence at the end is left out.
+std::size_t completeLength(std::string_view utf8)
 {
-    // Anything the C library still buffers goes first, so the order holds
-    // when a caller mixes these functions with stdio or iostreams.
-    std::fflush(stream);
-    const HANDLE handle = GetStdHandle(which);
-    if (utf8.empty() || handle == INVALID_HANDLE_VALUE || handle == nullptr)
-        return;
-    if (isConsole(handle)) {
-        // Ill-formed input becomes U+FFFD here (flags 0).
-        const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                              nullptr, 0);
-        if (units <= 0)
+    const std::size_t size = utf8.size();
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, size); ++back) {
+        const auto byte = static_cast<unsigned char>(utf8[size - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue; // a continuation byte: look further back for its lead
+        const std::size_t need = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return need > back ? size - back : size;
+    }
+    return size;
+}
+
+class HandleOutput final : public Output {
+public:
+    explicit HandleOutput(DWORD which) : which_(which) {}
+
+    void write(std::string_view utf8) override
+    {
+        const HANDLE handle = GetStdHandle(which_);
+        if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
+            throw WriteError(systemMessage(ERROR_INVALID_HANDLE));
+        if (!isConsole(handle)) {
+            writeFile(handle, utf8);
             return;
-        std::wstring wide(static_cast<std::size_t>(units), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), units);
-        // Older consoles fail on very large writes; a surrogate pair is never
-        // split between two pieces.
-        constexpr std::size_t piece = 8192;
-        for (std::size_t start = 0; start < wide.size();) {
-            std::size_t count = std::min(piece, wide.size() - start);
-            const wchar_t last = wide[start + count - 1];
-            if (count > 1 && start + count < wide.size() && last >= 0xD800 && last <= 0xDBFF)
-                --count;
-            DWORD written = 0;
-            if (!WriteConsoleW(handle, wide.data() + start, static_cast<DWORD>(count), &written, nullptr))
-                return;
-            start += count;
         }
-        return;
+        // A character split between two writes is held back until its end
+        // arrives, so the console never shows half of it as U+FFFD.
+        std::string joined;
+        if (!pending_.empty()) {
+            joined = pending_ + std::string(utf8);
+            utf8 = joined;
+        }
+        const std::size_t complete = completeLength(utf8);
+        writeConsole(handle, utf8.substr(0, complete));
+        pending_.assign(utf8.substr(complete));
     }
-    const char* data = utf8.data();
-    std::size_t left = utf8.size();
-    while (left > 0) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 20));
-        if (!WriteFile(handle, data, chunk, &written, nullptr) || written == 0)
+
+    void flush() override
+    {
+        if (pending_.empty())
             return;
-        data += written;
-        left -= written;
+        const std::string rest = std::move(pending_);
+        pending_.clear();
+        const HANDLE handle = GetStdHandle(which_);
+        if (isConsole(handle))
+            writeConsole(handle, rest);
+        else
+            write(rest);
     }
+
+private:
+    static void writeFile(HANDLE handle, std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            DWORD written = 0;
+            const auto piece = static_cast<DWORD>(std::min(bytes.size(), maxPiece));
+            if (!WriteFile(handle, bytes.data(), piece, &written, nullptr))
+                throw WriteError(systemMessage(GetLastError()));
+            if (written == 0)
+                throw WriteError(systemMessage(ERROR_WRITE_FAULT));
+            bytes.remove_prefix(written);
+        }
+    }
+
+    // Ill-formed input shows as U+FFFD (MultiByteToWideChar, flags 0). Older
+    // consoles fail on very large writes, so the text goes in pieces cut on
+    // character boundaries.
+    static void writeConsole(HANDLE handle, std::string_view utf8)
+    {
+        constexpr std::size_t piece = 8192;
+        while (!utf8.empty()) {
+            std::size_t count = std::min(piece, utf8.size());
+            if (count < utf8.size() && completeLength(utf8.substr(0, count)) > 0)
+                count = completeLength(utf8.substr(0, count));
+            wchar_t wide[piece];
+            const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(count),
+                                                  wide, static_cast<int>(piece));
+            if (units <= 0)
+                throw WriteError(systemMessage(GetLastError()));
+            for (DWORD done = 0; done < static_cast<DWORD>(units);) {
+                DWORD written = 0;
+                if (!WriteConsoleW(handle, wide + done, static_cast<DWORD>(units) - done, &written, nullptr))
+                    throw WriteError(systemMessage(GetLastError()));
+                if (written == 0)
+                    throw WriteError(systemMessage(ERROR_WRITE_FAULT));
+                done += written;
+            }
+            utf8.remove_prefix(count);
+        }
+    }
+
+    DWORD which_;
+    std::string pending_;
+};
+
+std::string readConsole(HANDLE handle)
+{
+    // The console hands over a line at a time; Ctrl+Z marks the end.
+    std::wstring text;
+    wchar_t buffer[4096];
+    while (true) {
+        DWORD read = 0;
+        if (!ReadConsoleW(handle, buffer, 4096, &read, nullptr))
+            throw ReadError(systemMessage(GetLastError()));
+        if (read == 0)
+            break;
+        const std::wstring_view piece(buffer, read);
+        const std::size_t end = piece.find(L'\x1A');
+        text.append(piece.substr(0, end));
+        if (end != std::wstring_view::npos)
+            break;
+    }
+    return fromWide(text);
 }
 
 } // namespace
@@ -117,45 +210,51 @@ std::vector<std::string> utf8Arguments(int argc, char** argv)
     std::vector<std::string> arguments;
     arguments.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        arguments.push_back(utf16ToUtf8(wide.get()[i], wcslen(wide.get()[i])));
+        arguments.push_back(fromWide(wide.get()[i]));
     return arguments;
 }
 
-void writeOutput(std::string_view utf8) { writeTo(STD_OUTPUT_HANDLE, stdout, utf8); }
+Output& standardOutput()
+{
+    static HandleOutput out(STD_OUTPUT_HANDLE);
+    return out;
+}
 
-void writeError(std::string_view utf8) { writeTo(STD_ERROR_HANDLE, stderr, utf8); }
+Output& standardError()
+{
+    static HandleOutput err(STD_ERROR_HANDLE);
+    return err;
+}
 
 std::string readInput()
 {
     const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
         return {};
-    if (isConsole(handle)) {
-        // The console hands over a line at a time; Ctrl+Z marks the end.
-        std::wstring text;
-        wchar_t buffer[4096];
-        while (true) {
-            DWORD read = 0;
-            if (!ReadConsoleW(handle, buffer, 4096, &read, nullptr) || read == 0)
-                break;
-            const std::wstring_view piece(buffer, read);
-            const std::size_t end = piece.find(L'\x1A');
-            text.append(piece.substr(0, end));
-            if (end != std::wstring_view::npos)
-                break;
-        }
-        return utf16ToUtf8(text.data(), text.size());
-    }
-    std::string input;
+    if (isConsole(handle))
+        return readConsole(handle);
+    InputBuffer input;
+    LARGE_INTEGER size{};
+    LARGE_INTEGER position{};
+    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileSizeEx(handle, &size) &&
+        SetFilePointerEx(handle, LARGE_INTEGER{}, &position, FILE_CURRENT) &&
+        position.QuadPart < size.QuadPart)
+        input.expect(static_cast<std::size_t>(size.QuadPart - position.QuadPart));
     char buffer[65536];
     while (true) {
         DWORD read = 0;
-        // A pipe whose writer has closed reports ERROR_BROKEN_PIPE: end of input.
-        if (!ReadFile(handle, buffer, sizeof buffer, &read, nullptr) || read == 0)
+        if (!ReadFile(handle, buffer, sizeof buffer, &read, nullptr)) {
+            // A pipe whose writer has closed reports ERROR_BROKEN_PIPE: end of input.
+            const DWORD error = GetLastError();
+            if (error == ERROR_BROKEN_PIPE)
+                break;
+            throw ReadError(systemMessage(error));
+        }
+        if (read == 0)
             break;
         input.append(buffer, read);
     }
-    return input;
+    return input.take();
 }
 
 } // namespace durerur

@@ -1,4 +1,5 @@
 // durerur-cli: the conversions for terminals and scripts.
+#include <new>
 #include <string>
 #include <vector>
 
@@ -7,13 +8,19 @@
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> arguments = durerur::utf8Arguments(argc, argv);
-    if (!arguments.empty())
-        arguments.erase(arguments.begin());
-    std::string out;
-    std::string err;
-    const int status = durerur::runCli(arguments, durerur::readInput, out, err);
-    durerur::writeOutput(out);
-    durerur::writeError(err);
-    return status;
+    // runCli turns a lack of memory into a message itself; this catches what
+    // happens before it runs, while the arguments are copied.
+    try {
+        std::vector<std::string> arguments = durerur::utf8Arguments(argc, argv);
+        if (!arguments.empty())
+            arguments.erase(arguments.begin());
+        return durerur::runCli(arguments, durerur::readInput, durerur::standardOutput(),
+                               durerur::standardError());
+    } catch (const std::bad_alloc&) {
+        try {
+            durerur::standardError().write("durerur-cli: out of memory\n");
+        } catch (...) {
+        }
+        return durerur::exitFailure;
+    }
 }

@@ -1,18 +1,18 @@
-// durerur-cli as a script sees it: arguments and standard input in, lines,
-// messages and an exit status out.
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+// durerur-cli's logic as a script sees it, driven in-process: arguments and
+// standard input in, lines, messages and an exit status out. The same table
+// runs on every platform (under Wine for the Windows build).
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cli.h"
+#include "code_page.h"
+
+namespace durerur {
 namespace {
 
 struct ToolRun {
@@ -21,38 +21,14 @@ struct ToolRun {
     std::string err;
 };
 
-std::string shellQuoted(const std::string& arg)
+ToolRun runInProcess(const std::vector<std::string>& args, const std::string& input = {})
 {
-    std::string quoted = "'";
-    for (char c : arg)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string slurp(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs the tool with `input` as standard input (an empty file when none).
-ToolRun runTool(const std::vector<std::string>& args, const std::string& input = {})
-{
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("durerur-cli-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "in", std::ios::binary) << input;
-    std::string command = shellQuoted(DURERUR_CLI_PATH);
-    for (const std::string& arg : args)
-        command += ' ' + shellQuoted(arg);
-    command += " <" + shellQuoted((dir / "in").string()) + " >" +
-               shellQuoted((dir / "out").string()) + " 2>" + shellQuoted((dir / "err").string());
-    const int raw = std::system(command.c_str());
+    StringOutput out;
+    StringOutput err;
     ToolRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = slurp(dir / "out");
-    run.err = slurp(dir / "err");
-    std::filesystem::remove_all(dir);
+    run.status = runCli(args, [&] { return input; }, out, err);
+    run.out = out.text;
+    run.err = err.text;
     return run;
 }
 
@@ -63,6 +39,7 @@ struct Case {
     int status;
     std::string out;
     std::optional<std::string> err; // exact; unset: only "not empty"
+    unsigned needsCodePage = 0;     // skipped where this code page cannot be opened
 };
 
 class CliTest : public testing::TestWithParam<Case> {};
@@ -70,7 +47,9 @@ class CliTest : public testing::TestWithParam<Case> {};
 TEST_P(CliTest, GivesOutputMessageAndStatus)
 {
     const Case& c = GetParam();
-    const ToolRun run = runTool(c.args, c.input);
+    if (c.needsCodePage != 0 && !isSupportedCodePage(c.needsCodePage))
+        GTEST_SKIP() << "code page " << c.needsCodePage << " cannot be opened here";
+    const ToolRun run = runInProcess(c.args, c.input);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, c.out);
     if (c.err)
@@ -83,25 +62,51 @@ const std::string cp1252 = "--code-page=1252";
 
 std::string caseName(const testing::TestParamInfo<Case>& row) { return row.param.name; }
 
+std::string repeated(std::string_view piece, int times)
+{
+    std::string s;
+    for (int i = 0; i < times; ++i)
+        s += piece;
+    return s;
+}
+
+std::string unsupportedMessage(const std::string& number)
+{
+    std::string supported;
+    for (unsigned n : supportedCodePages())
+        supported += (supported.empty() ? "" : ", ") + std::to_string(n);
+    return "durerur-cli: unsupported code page: " + number + " (supported here: " + supported +
+           ")\nTry 'durerur-cli --help'.\n";
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Codes, CliTest, testing::Values(
     Case{"OneLineHex", {"codes", cp1252, "AB"}, "", 0, "  0x41  0x42\n", ""},
     Case{"AllOptionsLong", {"codes", "--char", "--per-line", "--decimal", cp1252, "AB"}, "", 0,
          "[A]0x41(65)\n[B]0x42(66)\n", ""},
     Case{"BundledShortOptions", {"codes", "-cd", cp1252, "AB"}, "", 0, "  [A]65  [B]66\n", ""},
+    Case{"CodePageAsTwoArguments", {"codes", "--code-page", "1252", "A"}, "", 0, "  0x41\n", ""},
     // Arguments are joined with single spaces, which are converted too.
     Case{"ArgumentsJoined", {"codes", "-l", cp1252, "A", "B"}, "", 0, "0x41\n0x20\n0x42\n", ""},
     Case{"ChineseIn936", {"codes", "-c", "--code-page", "936", "中"}, "", 0, "  [中]0xD6D0\n", ""},
+    Case{"ChineseIn936PerLineDecimal", {"codes", "-cld", "--code-page", "936", "中A"}, "", 0,
+         "[中]0xD6D0(54992)\n[A]0x41(65)\n", ""},
     Case{"Gb18030FourBytes", {"codes", "--code-page", "54936", "\xF0\x9F\x98\x80"}, "", 0,
-         "  0x9439FC36\n", ""},
+         "  0x9439FC36\n", "", 54936},
     Case{"Utf8CodePage", {"codes", "-d", "--code-page", "65001", "é"}, "", 0, "  50089\n", ""},
     Case{"Unrepresentable", {"codes", "-c", cp1252, "中"}, "", 0, "  [?]0x3F\n", ""},
     // The window's 256 limit does not apply here.
     Case{"LongerThanTheField", {"codes", "-l", cp1252, std::string(300, 'a')}, "", 0,
-         [] { std::string s; for (int i = 0; i < 300; ++i) s += "0x61\n"; return s; }(), ""},
+         repeated("0x61\n", 300), ""},
+    // Far more than one piece of output: the one-line layout is still one line.
+    Case{"OneLineOverManyPieces", {"codes", cp1252}, std::string(100000, 'a'), 0,
+         repeated("  0x61", 100000) + "\n", ""},
+    Case{"PerLineOverManyPieces", {"codes", "-cld", cp1252}, std::string(100000, 'a'), 0,
+         repeated("[a]0x61(97)\n", 100000), ""},
     // Leading and trailing spaces are converted, not dropped.
     Case{"SpacesKept", {"codes", cp1252, " A "}, "", 0, "  0x20  0x41  0x20\n", ""},
-    Case{"EmptyText", {"codes", cp1252, "  "}, "", 1, "", std::nullopt}
+    Case{"EmptyText", {"codes", cp1252, "  "}, "", 1, "",
+         "durerur-cli: nothing to look up: the text is empty\n"}
 ), caseName);
 
 INSTANTIATE_TEST_SUITE_P(Chars, CliTest, testing::Values(
@@ -109,15 +114,23 @@ INSTANTIATE_TEST_SUITE_P(Chars, CliTest, testing::Values(
     Case{"ArgumentsJoined", {"chars", cp1252, "48", "49"}, "", 0, "HI\n", ""},
     Case{"CodesShown", {"chars", "-c", cp1252, "41", "7e"}, "", 0, "  [0x41]A  [0x7E]~\n", ""},
     Case{"DecimalPerLine", {"chars", "-cld", cp1252, "65 66"}, "", 0, "  [65]A\n  [66]B\n", ""},
+    Case{"LongOptions", {"chars", "--code", "--per-line", "--decimal", cp1252, "65"}, "", 0,
+         "  [65]A\n", ""},
     Case{"NegativeAfterDashDash", {"chars", "-d", cp1252, "--", "-191"}, "", 0, "A\n", ""},
     Case{"SpaceCodeShown", {"chars", cp1252, "48 20 49"}, "", 0, "H I\n", ""},
     Case{"HighCodeIn1252", {"chars", cp1252, "80 E9"}, "", 0, "€é\n", ""},
+    Case{"LeadByteAloneIn936", {"chars", "-c", "--code-page", "936", "A1"}, "", 0,
+         "  [0xA1]\xEF\xBF\xBD\n", ""},
+    // Without --whole a code keeps its low byte only.
+    Case{"WideCodeKeepsLowByte", {"chars", "-c", "--code-page", "936", "D6D0"}, "", 0,
+         "  [0xD0]\xEF\xBF\xBD\n", ""},
     Case{"BadCode", {"chars", cp1252, "41 4G"}, "", 1, "",
          "''0x4G'' is not a valid integer value.\n"},
     // The message quotes the token verbatim, format characters included.
     Case{"BadCodeWithPercent", {"chars", "-d", cp1252, "%s%n"}, "", 1, "",
          "''%s%n'' is not a valid integer value.\n"},
-    Case{"OnlySpaces", {"chars", cp1252, "   "}, "", 1, "", std::nullopt}
+    Case{"OnlySpaces", {"chars", cp1252, "   "}, "", 1, "",
+         "durerur-cli: nothing to look up: no codes given\n"}
 ), caseName);
 
 INSTANTIATE_TEST_SUITE_P(StandardInput, CliTest, testing::Values(
@@ -126,28 +139,38 @@ INSTANTIATE_TEST_SUITE_P(StandardInput, CliTest, testing::Values(
     Case{"OneCrLfDropped", {"codes", "-l", cp1252}, "A\r\n", 0, "0x41\n", ""},
     // Only one trailing line break goes; the second is data.
     Case{"SecondLineFeedKept", {"codes", "-l", cp1252}, "A\n\n", 0, "0x41\n0x0A\n", ""},
+    Case{"LoneCarriageReturnKept", {"codes", "-l", cp1252}, "A\r", 0, "0x41\n0x0D\n", ""},
     Case{"Utf8", {"codes", "--code-page", "936"}, "中\n", 0, "  0xD6D0\n", ""},
-    Case{"Empty", {"codes", cp1252}, "", 1, "", std::nullopt},
-    Case{"NotUtf8", {"codes", cp1252}, "\xFF\xFE", 2, "", std::nullopt},
-    Case{"EncodedSurrogateIsNotUtf8", {"codes", cp1252}, "\xED\xA0\x80", 2, "", std::nullopt}
+    Case{"Empty", {"codes", cp1252}, "", 1, "", "durerur-cli: nothing to look up: the text is empty\n"},
+    Case{"OnlyALineBreak", {"codes", cp1252}, "\n", 1, "", std::nullopt},
+    Case{"NotUtf8", {"codes", cp1252}, "\xFF\xFE", 2, "",
+         "durerur-cli: standard input is not valid UTF-8\nTry 'durerur-cli --help'.\n"},
+    Case{"EncodedSurrogateIsNotUtf8", {"codes", cp1252}, "\xED\xA0\x80", 2, "", std::nullopt},
+    // Checked whole before anything is written: a bad byte at the very end
+    // leaves no output at all.
+    Case{"BadByteAtTheEndWritesNothing", {"codes", "-l", cp1252}, std::string(100000, 'a') + "\xFF",
+         2, "", std::nullopt}
 ), caseName);
 
 INSTANTIATE_TEST_SUITE_P(Usage, CliTest, testing::Values(
     Case{"Version", {"--version"}, "", 0, "1.0.0.1008\n", ""},
     Case{"NoCommand", {}, "", 2, "", std::nullopt},
     Case{"UnknownCommand", {"decode", "41"}, "", 2, "", std::nullopt},
-    Case{"UnknownLongOption", {"chars", "--hex", "41"}, "", 2, "", std::nullopt},
+    Case{"UnknownLongOption", {"chars", "--hex", "41"}, "", 2, "",
+         "durerur-cli: unknown option '--hex'\nTry 'durerur-cli --help'.\n"},
     // Without --, a negative code reads as an option.
     Case{"NegativeWithoutDashDash", {"chars", "-d", "-191"}, "", 2, "", std::nullopt},
     // -c means --char for codes and --code for chars; the long names do not swap.
     Case{"CharOptionOnChars", {"chars", "--char", "41"}, "", 2, "", std::nullopt},
+    Case{"CodeOptionOnCodes", {"codes", "--code", "A"}, "", 2, "", std::nullopt},
     Case{"UnsupportedCodePage", {"codes", "--code-page", "437", "A"}, "", 2, "",
-         "durerur-cli: unsupported code page: 437 (supported here: 874, 932, 936, 949, 950, "
-         "1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 54936, 65001)\n"
-         "Try 'durerur-cli --help'.\n"},
+         unsupportedMessage("437")},
+    Case{"UnsupportedCodePageWithEquals", {"chars", "--code-page=1200", "41"}, "", 2, "",
+         unsupportedMessage("1200")},
     Case{"CodePageNotANumber", {"codes", "--code-page", "utf8", "A"}, "", 2, "", std::nullopt},
     Case{"CodePageMissing", {"codes", "--code-page"}, "", 2, "", std::nullopt},
-    Case{"ArgumentNotUtf8", {"codes", cp1252, "\xC3"}, "", 2, "", std::nullopt}
+    Case{"ArgumentNotUtf8", {"codes", cp1252, "\xC3"}, "", 2, "",
+         "durerur-cli: the arguments are not valid UTF-8\nTry 'durerur-cli --help'.\n"}
 ), caseName);
 // clang-format on
 
@@ -155,15 +178,110 @@ TEST(CliHelp, PrintsUsageAndSucceedsAnywhereBeforeDashDash)
 {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help"}, {"codes", "-l", "--help"}, {"-h"}}) {
-        const ToolRun run = runTool(args);
+        const ToolRun run = runInProcess(args);
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.out.find("durerur-cli codes"), std::string::npos);
         EXPECT_NE(run.out.find("durerur-cli chars"), std::string::npos);
+        EXPECT_EQ(run.err, "");
     }
     // After --, "--help" is text to convert.
-    const ToolRun run = runTool({"codes", "--code-page=1252", "--", "--help"});
+    const ToolRun run = runInProcess({"codes", "--code-page=1252", "--", "--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "  0x2D  0x2D  0x68  0x65  0x6C  0x70\n");
 }
 
+TEST(CliInput, IsReadOnlyWhenNeededAndAfterTheOptionsAreChecked)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        bool reads;
+    };
+    for (const Row& row : {
+             Row{"operands given", {"codes", cp1252, "A"}, false},
+             Row{"bad option", {"codes", "--bogus"}, false},
+             Row{"unsupported code page", {"codes", "--code-page", "437"}, false},
+             Row{"no operands", {"codes", cp1252}, true},
+             Row{"only options after --", {"chars", cp1252, "--"}, true},
+         }) {
+        bool read = false;
+        StringOutput out;
+        StringOutput err;
+        runCli(row.args, [&] { read = true; return std::string("41"); }, out, err);
+        EXPECT_EQ(read, row.reads) << row.name;
+    }
+}
+
+// Fails every write, or only the flush, with the reason a full disk gives.
+class FailingOutput final : public Output {
+public:
+    explicit FailingOutput(bool onWrite) : onWrite_(onWrite) {}
+    void write(std::string_view utf8) override
+    {
+        if (onWrite_)
+            throw WriteError("No space left on device");
+        written += utf8;
+    }
+    void flush() override { throw WriteError("No space left on device"); }
+    std::string written;
+
+private:
+    bool onWrite_;
+};
+
+TEST(CliErrors, AFailedWriteOrFlushIsReportedWithStatusOne)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        bool failOnWrite;
+    };
+    for (const Row& row : {
+             Row{"codes, write", {"codes", cp1252, "A"}, true},
+             Row{"codes, flush", {"codes", cp1252, "A"}, false},
+             Row{"codes per line, write", {"codes", "-l", cp1252, std::string(100000, 'a')}, true},
+             Row{"chars, write", {"chars", cp1252, "41"}, true},
+             Row{"chars, flush", {"chars", cp1252, "41"}, false},
+             Row{"help, write", {"--help"}, true},
+             Row{"version, flush", {"--version"}, false},
+         }) {
+        FailingOutput out(row.failOnWrite);
+        StringOutput err;
+        EXPECT_EQ(runCli(row.args, [] { return std::string(); }, out, err), exitFailure) << row.name;
+        EXPECT_EQ(err.text, "durerur-cli: cannot write the result: No space left on device\n")
+            << row.name;
+    }
+}
+
+TEST(CliErrors, AFailedReadIsReportedNotTakenForEmptyInput)
+{
+    StringOutput out;
+    StringOutput err;
+    const int status = runCli({"codes", cp1252}, []() -> std::string { throw ReadError("Is a directory"); },
+                              out, err);
+    EXPECT_EQ(status, exitFailure);
+    EXPECT_EQ(out.text, "");
+    EXPECT_EQ(err.text, "durerur-cli: cannot read standard input: Is a directory\n");
+}
+
+TEST(CliErrors, NoMemoryIsAMessageAndStatusOne)
+{
+    StringOutput out;
+    StringOutput err;
+    const int status =
+        runCli({"codes", cp1252}, []() -> std::string { throw std::bad_alloc(); }, out, err);
+    EXPECT_EQ(status, exitFailure);
+    EXPECT_EQ(err.text, "durerur-cli: out of memory\n");
+}
+
+TEST(CliErrors, AFailingStandardErrorKeepsTheStatus)
+{
+    StringOutput out;
+    FailingOutput err(true);
+    EXPECT_EQ(runCli({"codes", "--bogus"}, [] { return std::string(); }, out, err), exitUsage);
+    EXPECT_EQ(runCli({"chars", cp1252, "4G"}, [] { return std::string(); }, out, err), exitFailure);
+    EXPECT_EQ(out.text, "");
+}
+
 } // namespace
+} // namespace durerur

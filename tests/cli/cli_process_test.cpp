@@ -1,0 +1,126 @@
+// What only the real process shows: pipes, exit statuses, and the system's
+// own failures of standard output and input (a full disk, a closed stream, a
+// reader gone, a directory as input, a memory limit). Each case is a short
+// shell script in which $CLI names the program.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs `script` under /bin/sh in a fresh folder, which it may use for files;
+// its standard output and error are kept.
+ToolRun runScript(const std::string& script)
+{
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("durerur-cli-process-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "work");
+    std::ofstream(dir / "script.sh") << "CLI='" DURERUR_CLI_PATH "'\ncd '" << (dir / "work").string()
+                                     << "'\n"
+                                     << script << "\n";
+    const std::string command = "/bin/sh '" + (dir / "script.sh").string() + "' >'" +
+                                (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    ToolRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = slurp(dir / "out");
+    run.err = slurp(dir / "err");
+    std::filesystem::remove_all(dir);
+    return run;
+}
+
+struct Case {
+    const char* name;
+    const char* script;
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class CliProcessTest : public testing::TestWithParam<Case> {};
+
+TEST_P(CliProcessTest, GivesOutputMessageAndStatus)
+{
+    const Case& c = GetParam();
+    const ToolRun run = runScript(c.script);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+}
+
+std::string caseName(const testing::TestParamInfo<Case>& row) { return row.param.name; }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Process, CliProcessTest, testing::Values(
+    Case{"ArgumentsToPipe", R"sh("$CLI" codes -c --code-page 936 中A | cat)sh", 0,
+         "  [中]0xD6D0  [A]0x41\n", ""},
+    Case{"PipeToStandardInput", R"sh(printf '41 42\n' | "$CLI" chars --code-page 1252)sh", 0, "AB\n", ""},
+    Case{"FileAsStandardInput", R"sh(printf '中文\r\n' >in; "$CLI" codes --code-page 936 <in)sh", 0,
+         "  0xD6D0  0xCEC4\n", ""},
+    Case{"UsageStatus", R"sh("$CLI" codes --bogus A)sh", 2, "",
+         "durerur-cli: unknown option '--bogus'\nTry 'durerur-cli --help'.\n"},
+    Case{"BadCodeStatus", R"sh("$CLI" chars --code-page 1252 4G)sh", 1, "",
+         "''0x4G'' is not a valid integer value.\n"},
+    Case{"FullDisk", R"sh("$CLI" codes --code-page 1252 abc >/dev/full)sh", 1, "",
+         "durerur-cli: cannot write the result: No space left on device\n"},
+    Case{"FullDiskForHelp", R"sh("$CLI" --help >/dev/full)sh", 1, "",
+         "durerur-cli: cannot write the result: No space left on device\n"},
+    Case{"StandardOutputClosed", R"sh("$CLI" codes --code-page 1252 abc >&-)sh", 1, "",
+         "durerur-cli: cannot write the result: Bad file descriptor\n"},
+    // With SIGPIPE ignored the write fails with EPIPE instead of ending the
+    // process; a megabyte of output is far more than a pipe holds.
+    Case{"ReaderGoneWithSigpipeIgnored",
+         R"sh(trap '' PIPE
+            head -c 200000 /dev/zero | tr '\0' a >in
+            { "$CLI" codes -l --code-page 1252 <in 2>err; echo $? >status; } | head -c 1 >/dev/null
+            cat err >&2; exit "$(cat status)")sh", 1, "",
+         "durerur-cli: cannot write the result: Broken pipe\n"},
+    Case{"DirectoryAsStandardInput", R"sh("$CLI" codes --code-page 1252 </)sh", 1, "",
+         "durerur-cli: cannot read standard input: Is a directory\n"},
+    Case{"StandardInputClosedReadsAsEmpty", R"sh("$CLI" codes --code-page 1252 <&-)sh", 1, "",
+         "durerur-cli: nothing to look up: the text is empty\n"}
+), caseName);
+// clang-format on
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__has_feature)
+#define DURERUR_ADDRESS_SANITIZER 0
+#elif defined(__SANITIZE_ADDRESS__)
+#define DURERUR_ADDRESS_SANITIZER 1
+#elif __has_feature(address_sanitizer)
+#define DURERUR_ADDRESS_SANITIZER 1
+#else
+#define DURERUR_ADDRESS_SANITIZER 0
+#endif
+
+// 64 MiB of input under a 160 MiB address-space limit: its UTF-16 copy
+// alone does not fit, so the allocation fails inside the program.
+TEST(CliProcess, NoMemoryIsAMessageAndStatusOneNotAnAbort)
+{
+    if (DURERUR_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
+    const ToolRun run = runScript(R"sh(head -c 67108864 /dev/zero | tr '\0' a >in
+        ulimit -v 163840 && "$CLI" codes --code-page 1252 <in >/dev/null)sh");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "durerur-cli: out of memory\n");
+}
+
+} // namespace
