@@ -349,6 +349,11 @@ const Utf8Case utf8Cases[] = {
     {"FourBytes", "\xF0\x9F\x98\x80", u"\U0001F600"},
     {"HighestCodePoint", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
     {"ReplacementCharacter", "\xEF\xBF\xBD", u"\uFFFD"},
+    // ASCII is read eight bytes at a time: other characters before, inside
+    // and after such runs.
+    {"AsciiRunThenTwoBytes", "ABCDEFGHIJ\xC3\xA9", u"ABCDEFGHIJ\u00E9"},
+    {"ThreeBytesBetweenRuns", "ABCDEFGH\xE4\xB8\xAD" "abcdefghi", u"ABCDEFGH\u4E2Dabcdefghi"},
+    {"FourBytesThenRun", "\xF0\x9F\x98\x80" "ABCDEFGHIJKLMNOPQ", u"\U0001F600ABCDEFGHIJKLMNOPQ"},
 };
 
 class Utf8Test : public testing::TestWithParam<Utf8Case> {};
@@ -365,6 +370,14 @@ TEST_P(Utf8Test, ToUtf8)
 {
     const Utf8Case& c = GetParam();
     EXPECT_EQ(toUtf8(c.utf16), c.utf8);
+}
+
+TEST_P(Utf8Test, AppendUtf8KeepsWhatIsThere)
+{
+    const Utf8Case& c = GetParam();
+    std::string out = "x\xC3\xA9";
+    appendUtf8(c.utf16, out);
+    EXPECT_EQ(out, "x\xC3\xA9" + std::string(c.utf8));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Utf8Test, testing::ValuesIn(utf8Cases), caseName<Utf8Case>);
@@ -384,6 +397,11 @@ const BadUtf8Case badUtf8Cases[] = {
     {"TruncatedAtEnd", "A\xE4\xB8"},
     {"TruncatedBeforeAscii", "\xE4\xB8" "A"},
     {"BeyondLastCodePoint", "\xF4\x90\x80\x80"},
+    {"OverlongFourBytes", "\xF0\x8F\xBF\xBF"},
+    {"LeadByteF5", "\xF5\x80\x80\x80"},
+    {"AsciiInsideSequence", "\xE4" "A" "\xAD"},
+    {"InvalidAfterAsciiRun", "ABCDEFGH\xFF"},
+    {"TruncatedAfterAsciiRun", "ABCDEFGHIJKLMNOP\xF0\x9F\x98"},
 };
 
 class BadUtf8Test : public testing::TestWithParam<BadUtf8Case> {};

@@ -9,6 +9,8 @@
 
 #include "conversion/codes_to_text.h"
 #include "conversion/notation.h"
+#include "conversion/text_to_codes.h"
+#include "platform.h"
 #include "test_support.h"
 
 namespace durerur {
@@ -61,6 +63,9 @@ const CodesCase codesCases[] = {
     {"SameDigitsDecimal", 1252, u"41 42 43", false, false, true, {u")*+"}},
     {"HexLettersInDecimalMode", 1252, u"41 4A", false, false, true, {}, u"4A"},
     {"LetterInDecimalMode", 1252, u"1a", false, false, true, {}, u"1a"},
+    // Decimals are signed 32-bit: a four-byte code of 0x80000000 or more
+    // (the decimal that TextToCodes writes for U+1F600 in UTF-8) is refused.
+    {"DecimalBeyondInt32", 65001, u"4036991104", false, false, true, {}, u"4036991104"},
     // Hex digits in either case; the code shown is upper case.
     {"LowerCaseHex", 1252, u"7e", true, false, false, {u"  [0x7E]~"}},
     {"MixedCaseHex", 1252, u"4a 4B", true, true, false, {u"  [0x4A]J", u"  [0x4B]K"}},
@@ -153,10 +158,11 @@ const CodesCase codesCases[] = {
 class CodesToTextTest : public testing::TestWithParam<CodesCase> {
 protected:
     // The lines, or the message of the EConvertError raised.
-    static Lines outcome(const CodesCase& c, std::u16string_view text, bool chk4, bool chk5)
+    static Lines outcome(const CodesCase& c, std::u16string_view text, bool chk4, bool chk5,
+                         CodeWidth width = CodeWidth::lowByte)
     {
         try {
-            return CodesToText(text, chk4, chk5, c.chk6, page(c.codePage));
+            return CodesToText(text, chk4, chk5, c.chk6, page(c.codePage), width);
         } catch (const EConvertError& e) {
             return {u"EConvertError: " + e.message()};
         }
@@ -175,11 +181,14 @@ TEST_P(CodesToTextTest, GivesTheLinesOrRaisesConvertError)
     EXPECT_EQ(outcome(c, c.text, c.chk4, c.chk5), expected(c));
     if (c.error.empty())
         return;
-    // A bad code fails every layout alike.
-    for (bool chk4 : {false, true}) {
-        for (bool chk5 : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "chk4 " << chk4 << ", chk5 " << chk5);
-            EXPECT_EQ(outcome(c, c.text, chk4, chk5), expected(c));
+    // A bad code fails every layout alike, and whole codes alike.
+    for (CodeWidth width : {CodeWidth::lowByte, CodeWidth::whole}) {
+        for (bool chk4 : {false, true}) {
+            for (bool chk5 : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "chk4 " << chk4 << ", chk5 " << chk5 << ", whole "
+                                                << (width == CodeWidth::whole));
+                EXPECT_EQ(outcome(c, c.text, chk4, chk5, width), expected(c));
+            }
         }
     }
 }
@@ -195,6 +204,107 @@ TEST_P(CodesToTextTest, ViewFromLongerBufferStopsAtItsEnd)
 
 INSTANTIATE_TEST_SUITE_P(Rows, CodesToTextTest, testing::ValuesIn(codesCases),
                          caseName<CodesCase>);
+
+// Whole codes: the value's bytes, big-endian without leading zero bytes, read
+// as one character.
+struct WholeCase {
+    const char* name;
+    friend void PrintTo(const WholeCase& c, std::ostream* os) { *os << c.name; }
+    unsigned codePage;
+    std::u16string_view text;
+    bool chk4; // code in brackets before the character
+    bool chk5; // one line per code
+    bool chk6; // decimal codes
+    Lines lines;
+};
+
+const WholeCase wholeCases[] = {
+    {"TwoBytes936", 936, u"D6D0", false, false, false, {u"\u4E2D"}},
+    {"TwoBytes936Shown", 936, u"D6D0 41", true, false, false, {u"  [0xD6D0]\u4E2D  [0x41]A"}},
+    {"TwoBytes936Decimal", 936, u"54992", true, true, true, {u"  [54992]\u4E2D"}},
+    {"ThreeBytesUtf8", 65001, u"E4B8AD", true, true, false, {u"  [0xE4B8AD]\u4E2D"}},
+    {"FourBytesUtf8IsAPair", 65001, u"F09F9880", false, false, false, {u"\U0001F600"}},
+    {"FourBytesGb18030", 54936, u"81308130", false, false, false, {u"\u0080"}},
+    // A single byte reads as the low-byte codes read it.
+    {"OneByte", 1252, u"41 80", true, false, false, {u"  [0x41]A  [0x80]\u20AC"}},
+    {"LeadByteAlone936", 936, u"D6", false, false, false, {u"\uFFFD"}},
+    {"UnassignedByte936", 936, u"FF", false, false, false, {u"\uFFFD"}},
+    // Leading zero bytes are not part of the code; zero itself is one byte.
+    {"LeadingZerosDropped", 936, u"0000D6D0", true, false, false, {u"  [0xD6D0]\u4E2D"}},
+    {"Zero", 1252, u"0", true, true, false, {std::u16string(u"  [0x00]\0", 9)}},
+    {"ZeroDecimal", 1252, u"0", true, true, true, {std::u16string(u"  [0]\0", 6)}},
+    // Bytes that make two characters, or none, read as U+FFFD.
+    {"TwoCharacters", 1252, u"4142", true, false, false, {u"  [0x4142]\uFFFD"}},
+    {"TwoCharacters936", 936, u"41D6D0", false, false, false, {u"\uFFFD"}},
+    {"TruncatedUtf8", 65001, u"E4B8", false, false, false, {u"\uFFFD"}},
+    {"AllOnes", 936, u"FFFFFFFF", true, false, false, {u"  [0xFFFFFFFF]\uFFFD"}},
+    // A negative decimal value is its unsigned 32-bit pattern.
+    {"MinusOne", 1252, u"-1", true, false, true, {u"  [4294967295]\uFFFD"}},
+    // Hex prefixes and signs as valueOfToken reads them.
+    {"DollarPrefixDecimal", 936, u"$D6D0", false, false, true, {u"\u4E2D"}},
+};
+
+class WholeCodesTest : public testing::TestWithParam<WholeCase> {};
+
+TEST_P(WholeCodesTest, ReadsTheWholeValue)
+{
+    const WholeCase& c = GetParam();
+    EXPECT_EQ(CodesToText(c.text, c.chk4, c.chk5, c.chk6, page(c.codePage), CodeWidth::whole),
+              c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WholeCodesTest, testing::ValuesIn(wholeCases),
+                         caseName<WholeCase>);
+
+// What TextToCodes writes reads back as the text, where the code page has
+// its characters.
+struct WholeRoundTripCase {
+    const char* name;
+    friend void PrintTo(const WholeRoundTripCase& c, std::ostream* os) { *os << c.name; }
+    unsigned codePage;
+    std::u16string_view text;
+    std::u16string_view readBack;
+    // Decimal codes read back too where every code is below 2^31: the
+    // grammar takes signed 32-bit decimals only.
+    bool decimalToo = true;
+};
+
+const WholeRoundTripCase wholeRoundTripCases[] = {
+    {"Chinese936", 936, u"\u4E2D\u6587Az\u20AC", u"\u4E2D\u6587Az\u20AC"},
+    {"ChineseUtf8", 65001, u"\u4E2D\u6587Az\u20AC\U0001F600", u"\u4E2D\u6587Az\u20AC\U0001F600", false},
+    {"Gb18030", 54936, u"\u00E9\U0001F600\u4E2D", u"\u00E9\U0001F600\u4E2D", false},
+    {"Big5", 950, u"\u4E2D\u6587", u"\u4E2D\u6587"},
+    {"ShiftJis", 932, u"\u65E5\u672C\uFF76", u"\u65E5\u672C\uFF76"},
+    // A character the code page lacks reads back as the "?" written for it.
+    {"Unrepresentable1252", 1252, u"A\u4E2DB", u"A?B"},
+    {"LoneSurrogate", 936, u"A\xD800" u"B", u"A?B"},
+};
+
+class WholeRoundTripTest : public testing::TestWithParam<WholeRoundTripCase> {};
+
+TEST_P(WholeRoundTripTest, CodesReadBackAsTheText)
+{
+    const WholeRoundTripCase& c = GetParam();
+    if (!test::hasTables(c.codePage))
+        GTEST_SKIP() << "this system has no tables for code page " << c.codePage;
+    const CodePage& cp = page(c.codePage);
+    for (bool decimal : {false, true}) {
+        if (decimal && !c.decimalToo)
+            continue;
+        SCOPED_TRACE(decimal ? "decimal" : "hex");
+        std::u16string codes;
+        for (const std::u16string& line : TextToCodes(c.text, false, true, decimal, cp)) {
+            if (!codes.empty())
+                codes += u' ';
+            codes += decimal ? line : line.substr(2); // without "0x"
+        }
+        EXPECT_EQ(CodesToText(codes, false, false, decimal, cp, CodeWidth::whole),
+                  Lines{std::u16string(c.readBack)});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WholeRoundTripTest, testing::ValuesIn(wholeRoundTripCases),
+                         caseName<WholeRoundTripCase>);
 
 // Every code's forms read back as the same code and character.
 TEST(CodesToTextRoundTrip, EveryCodeShowsItsOwnForms)
