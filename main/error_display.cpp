@@ -10,9 +10,33 @@
 
 #include "notation.h"
 
+QString wrappableText(const QString& text)
+{
+    // A box wraps its text at spaces and between ideographs only; the
+    // zero-width space is a place to break that shows nothing.
+    constexpr qsizetype longestRun = 32;
+    constexpr char16_t zeroWidthSpace = u'\u200B';
+    QString wrappable;
+    wrappable.reserve(text.size() + text.size() / longestRun);
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text[i];
+        if (unit.isSpace() || unit == zeroWidthSpace) {
+            run = 0;
+        } else if (run >= longestRun && !unit.isLowSurrogate()) {
+            wrappable += zeroWidthSpace;
+            run = 0;
+        }
+        wrappable += unit;
+        if (!unit.isSpace() && unit != zeroWidthSpace)
+            ++run;
+    }
+    return wrappable;
+}
+
 void showErrorBox(QWidget* owner, const QString& caption, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
+    QMessageBox box(QMessageBox::Critical, caption, wrappableText(text), QMessageBox::Ok, owner);
     box.exec();
 }
 
@@ -75,6 +99,8 @@ QString elided(const QString& text)
 QString errorText(std::exception_ptr error)
 {
     QString text;
+    if (!error)
+        return text;
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {

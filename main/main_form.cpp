@@ -7,15 +7,43 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QUrl>
+#include <QValidator>
 
 #include "code_page.h"
 #include "codes_to_text.h"
 #include "error_display.h"
-#include "link_label.h"
+#include "input_method.h"
 #include "maker.h"
 #include "notation.h"
 #include "text_to_codes.h"
-#include "ui_main_form.h"
+
+namespace {
+
+// QLineEdit's maxLength cuts typed or pasted text at a count of UTF-16 units,
+// which can keep the first half of a surrogate pair, a unit that is no
+// character (and converts to 0x3F). Every cut ends at the cursor: this drops
+// such a half there, so that the character that did not fit goes whole.
+// Qt starts the field's undo history afresh after such a correction.
+class WholeCharacters : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int& cursor) const override
+    {
+        if (cursor > 0 && text[cursor - 1].isHighSurrogate()
+            && (cursor == text.size() || !text[cursor].isLowSurrogate())) {
+            text.remove(cursor - 1, 1);
+            --cursor;
+        }
+        return Acceptable;
+    }
+};
+
+std::u16string imeNameOf(const QWidget* control)
+{
+    return control->property("imeName").toString().toStdU16String();
+}
+
+} // namespace
 
 template <typename Sender, typename Signal>
 void TForm1::bind(Sender* sender, Signal signal, void (TForm1::*handler)())
@@ -32,38 +60,10 @@ void TForm1::bind(Sender* sender, Signal signal, void (TForm1::*handler)())
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint),
-      ui(std::make_unique<Ui::TForm1>())
+                          | Qt::WindowCloseButtonHint)
 {
-    ui->setupUi(this);
-    pgc1 = ui->pgc1;
-    tstxt = ui->tstxt;
-    tsasc = ui->tsasc;
-    grp1 = ui->grp1;
-    mmo1 = ui->mmo1;
-    lbledttxt = ui->lbledttxt;
-    btn1 = ui->btn1;
-    chk1 = ui->chk1;
-    chk2 = ui->chk2;
-    chk3 = ui->chk3;
-    lbledtasc = ui->lbledtasc;
-    chk4 = ui->chk4;
-    chk5 = ui->chk5;
-    chk6 = ui->chk6;
-    btn2 = ui->btn2;
-    pnl1 = ui->pnl1;
-    img1 = ui->img1;
-    lbl1 = ui->lbl1;
-    lbl2 = ui->lbl2;
-    grp2 = ui->grp2;
-    lbl3 = ui->lbl3;
-    lbl4 = ui->lbl4;
-    lbl5 = ui->lbl5;
-    btn3 = ui->btn3;
-    btn4 = ui->btn4;
-    lbl6 = ui->lbl6;
+    setupUi(this);
     il1 = {QIcon(QStringLiteral(":/glyphs/find.png")), QIcon(QStringLiteral(":/glyphs/exit.png"))};
-    lbl7 = ui->lbl7;
 
     for (QPushButton* button : {btn1, btn2})
         button->setIcon(il1[0]);
@@ -92,19 +92,25 @@ TForm1::TForm1(QWidget* parent)
     lbl7->adjustSize();
     lbl7->move(std::min(lbl7->x(), emailRight + 1 - lbl7->width()), lbl7->y());
     for (QWidget* control : std::initializer_list<QWidget*>{
-             ui->lbledttxtLabel, ui->lbledtascLabel, chk1, chk2, chk3, chk4, chk5, chk6})
+             lbledttxtLabel, lbledtascLabel, chk1, chk2, chk3, chk4, chk5, chk6})
         control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
 
-    // Enter, Esc and the arrow keys work as in a dialog (see eventFilter).
+    lbledttxt->setValidator(new WholeCharacters(lbledttxt));
+
+    // Enter, Esc and the arrow keys work as in a dialog; the default frame
+    // follows the focus; the fields and the result box switch the input
+    // method (see eventFilter).
     for (QWidget* control : std::initializer_list<QWidget*>{
-             lbledttxt, chk1, chk2, chk3, btn1, btn3, lbledtasc, chk4, chk5, chk6, btn2, btn4})
+             lbledttxt, chk1, chk2, chk3, btn1, btn3, lbledtasc, chk4, chk5, chk6, btn2, btn4, mmo1})
         control->installEventFilter(this);
-    connect(pgc1, &QTabWidget::currentChanged, this, &TForm1::focusFieldAfterSwitch);
 
     // Event bindings. An exception that escapes a handler goes to the
-    // standard error display right here, at the handler's edge: the Qt frames
-    // between a signal and its slot are built without exception support, and
-    // unwinding through them would skip their clean-up.
+    // standard error display right here, at the handler's edge, as it does
+    // in eventFilter: the Qt frames between a signal or an event and the
+    // program's code are built without exception support, and unwinding
+    // through them would skip their clean-up. What escapes anyway never
+    // unwinds: Application's terminate handler shows it and ends the program.
+    bind(pgc1, &QTabWidget::currentChanged, &TForm1::focusFieldAfterSwitch);
     bind(btn1, &QPushButton::clicked, &TForm1::btn1Click);
     bind(btn2, &QPushButton::clicked, &TForm1::btn2Click);
     bind(btn3, &QPushButton::clicked, &TForm1::btn3Click);
@@ -117,8 +123,6 @@ TForm1::TForm1(QWidget* parent)
     move(screen()->availableGeometry().center() - rect().center());
     lbledttxt->setFocus(Qt::OtherFocusReason);
 }
-
-TForm1::~TForm1() = default;
 
 void TForm1::btn1Click()
 {
@@ -180,7 +184,7 @@ void TForm1::showResult(const std::vector<std::u16string>& lines)
 QPushButton* TForm1::visiblePageButton(bool cancel) const
 {
     for (QPushButton* button : pgc1->currentWidget()->findChildren<QPushButton*>()) {
-        const bool matches = cancel ? button->property("cancel").toBool() : button->isDefault();
+        const bool matches = button->property(cancel ? "cancel" : "pageDefault").toBool();
         if (matches && button->isVisible() && button->isEnabled())
             return button;
     }
@@ -201,22 +205,49 @@ void TForm1::moveFocusWithinPage(QWidget* from, bool forward)
     } while (next != from);
 }
 
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    try {
+        if (filterEvent(static_cast<QWidget*>(watched), event))
+            return true;
+    } catch (...) {
+        showException(std::current_exception());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// True when the event is used up. The input method follows the focus of the
+// controls that name one (imeName in main_form.ui).
+bool TForm1::filterEvent(QWidget* control, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        markEnterButton(control);
+        inputmethod::focusIn(imeNameOf(control));
+        return false;
+    case QEvent::FocusOut:
+        inputmethod::focusOut(imeNameOf(control));
+        return false;
+    case QEvent::KeyPress:
+        return control != mmo1 && handleKey(control, *static_cast<QKeyEvent*>(event));
+    default:
+        return false;
+    }
+}
+
 // Keys as a dialog handles them: Enter presses the focused button, or else the
 // visible page's default button; Esc presses the visible page's cancel button;
 // neither while Shift, Ctrl or Alt is held. On a check box or a button the
 // arrow keys move the focus through the controls of its page. The result box
-// is not watched: Enter there is a line break and Esc does nothing.
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+// keeps its keys: Enter there is a line break and Esc does nothing.
+bool TForm1::handleKey(QWidget* control, const QKeyEvent& key)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    auto* control = static_cast<QWidget*>(watched);
     auto* button = qobject_cast<QPushButton*>(control);
     const Qt::KeyboardModifiers held =
-        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
 
-    switch (key->key()) {
+    switch (key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (held) // a focused button would otherwise take it as a click
@@ -240,20 +271,40 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             return false;
         if (held & Qt::AltModifier)
             return true;
-        moveFocusWithinPage(control, key->key() == Qt::Key_Right || key->key() == Qt::Key_Down);
+        moveFocusWithinPage(control, key.key() == Qt::Key_Right || key.key() == Qt::Key_Down);
         return true;
     default:
-        return QWidget::eventFilter(watched, event);
+        return false;
+    }
+}
+
+// The default frame marks the button that Enter presses at this moment (see
+// handleKey): the focused button, or else its page's conversion button; on
+// the visible page none while the focus is in the result box, where Enter is
+// a line break.
+void TForm1::markEnterButton(QWidget* focus)
+{
+    auto* focusedButton = qobject_cast<QPushButton*>(focus);
+    for (QWidget* page : {tstxt, tsasc}) {
+        const bool buttonFocused = focusedButton && page->isAncestorOf(focusedButton);
+        const bool enterIsLineBreak = focus == mmo1 && page == pgc1->currentWidget();
+        for (QPushButton* button : page->findChildren<QPushButton*>()) {
+            if (buttonFocused)
+                button->setDefault(button == focusedButton);
+            else
+                button->setDefault(!enterIsLineBreak && button->property("pageDefault").toBool());
+        }
     }
 }
 
 // After a page switch the focus goes to the new page's field when it was on
 // the page being left (the page control has then moved it into the new page,
-// but to whichever control had it last there).
+// but to whichever control had it last there), and the default frame to the
+// button that Enter now presses.
 void TForm1::focusFieldAfterSwitch()
 {
     QWidget* page = pgc1->currentWidget();
-    if (!page->isAncestorOf(focusWidget()))
-        return;
-    (page == tstxt ? lbledttxt : lbledtasc)->setFocus(Qt::TabFocusReason);
+    if (page->isAncestorOf(focusWidget()))
+        (page == tstxt ? lbledttxt : lbledtasc)->setFocus(Qt::TabFocusReason);
+    markEnterButton(focusWidget());
 }

@@ -3,69 +3,29 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <QIcon>
 #include <QWidget>
 
-class QCheckBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class LinkLabel;
+#include "link_label.h"
+#include "ui_main_form.h"
 
-namespace Ui {
-class TForm1;
-}
+class QKeyEvent;
 
-class TForm1 : public QWidget {
+// The controls are members under their names in main_form.ui, inherited from
+// the generated form class: pgc1, tstxt, tsasc, grp1, mmo1, lbledttxt, btn1,
+// chk1 to chk6, lbledtasc, btn2, pnl1, img1, lbl1 to lbl7, grp2, btn3, btn4.
+// The window owns them through Qt's parent tree.
+class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
 
-private:
-    std::unique_ptr<Ui::TForm1> ui;
-
-public:
-    // The controls; the window owns them through Qt's parent tree.
-    QTabWidget* pgc1;
-    QWidget* tstxt;
-    QWidget* tsasc;
-    QGroupBox* grp1;
-    QPlainTextEdit* mmo1;
-    QLineEdit* lbledttxt;
-    QPushButton* btn1;
-    QCheckBox* chk1;
-    QCheckBox* chk2;
-    QCheckBox* chk3;
-    QLineEdit* lbledtasc;
-    QCheckBox* chk4;
-    QCheckBox* chk5;
-    QCheckBox* chk6;
-    QPushButton* btn2;
-    QFrame* pnl1;
-    QLabel* img1;
-    QLabel* lbl1;
-    QLabel* lbl2;
-    QGroupBox* grp2;
-    LinkLabel* lbl3;
-    QLabel* lbl4;
-    LinkLabel* lbl5;
-    QPushButton* btn3;
-    QPushButton* btn4;
-    LinkLabel* lbl6;
     // The button glyphs: 0 a magnifying glass, 1 an exit sign.
     std::array<QIcon, 2> il1;
-    QLabel* lbl7;
 
-public:
     // Text to codes: the codes of the text in lbledttxt, in the layout that
     // chk1 to chk3 choose, replace the result box.
     void btn1Click();
@@ -88,8 +48,11 @@ private:
     // the handler is shown by showException.
     template <typename Sender, typename Signal>
     void bind(Sender* sender, Signal signal, void (TForm1::*handler)());
+    bool filterEvent(QWidget* control, QEvent* event);
+    bool handleKey(QWidget* control, const QKeyEvent& key);
     void showResult(const std::vector<std::u16string>& lines);
     QPushButton* visiblePageButton(bool cancel) const;
     void moveFocusWithinPage(QWidget* from, bool forward);
     void focusFieldAfterSwitch();
+    void markEnterButton(QWidget* focus);
 };

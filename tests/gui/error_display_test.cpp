@@ -30,6 +30,8 @@ private slots:
     void applicationTitle();
     void errorText_data();
     void errorText();
+    void wrappableText_data();
+    void wrappableText();
 };
 
 void ErrorDisplayTest::applicationTitle_data()
@@ -129,6 +131,35 @@ void ErrorDisplayTest::errorText()
     QFETCH(std::exception_ptr, error);
     QFETCH(QString, text);
     QCOMPARE(::errorText(error), text);
+}
+
+// Zero-width spaces (shown here as |) let a box wrap long runs.
+void ErrorDisplayTest::wrappableText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("wrappable");
+    const QString pair = QString::fromUtf16(u"\U0001F600");
+    auto a = [](qsizetype n) { return QString(n, u'a'); };
+    QTest::newRow("short text unchanged") << "''0x4G'' is not a valid integer value." << "''0x4G'' is not a valid integer value.";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("run of 32 unchanged") << a(32) << a(32);
+    QTest::newRow("run of 33: one break") << a(33) << a(32) + "|a";
+    QTest::newRow("run of 65: two breaks") << a(65) << a(32) + "|" + a(32) + "|a";
+    QTest::newRow("a space starts a new run") << a(30) + " " + a(32) << a(30) + " " + a(32);
+    QTest::newRow("a line break starts a new run") << a(32) + "\n" + a(33) << a(32) + "\n" + a(32) + "|a";
+    // The break comes after the pair, never between its halves.
+    QTest::newRow("pair across the 32nd unit") << a(31) + pair + "b" << a(31) + pair + "|b";
+    QTest::newRow("pair right after 32 units") << a(32) + pair << a(32) + "|" + pair;
+    QTest::newRow("an existing zero-width space counts as a break") << a(20) + "|" + a(20) << a(20) + "|" + a(20);
+}
+
+void ErrorDisplayTest::wrappableText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, wrappable);
+    text.replace(u'|', QChar(0x200B));
+    wrappable.replace(u'|', QChar(0x200B));
+    QCOMPARE(::wrappableText(text), wrappable);
 }
 
 QTEST_GUILESS_MAIN(ErrorDisplayTest)

@@ -1,18 +1,24 @@
 // The window driven through real key and mouse events: keys reach the right
 // button, both conversions run through the widgets, error boxes open with the
 // right caption and text, and the focus lands where a user expects.
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -20,6 +26,7 @@
 #include <QUrl>
 
 #include "application.h"
+#include "input_method.h"
 #include "link_label.h"
 #include "main_form.h"
 
@@ -34,6 +41,8 @@ struct SeenBox {
     qsizetype buttons = 0;
     bool okButton = false;
     QWidget* owner = nullptr;
+    // Where the text does not fit the box or the screen; empty when it does.
+    QString overflow;
 };
 
 // Receives the URLs that the window hands to the system's opener.
@@ -47,6 +56,14 @@ public slots:
 
 const QString sentinel = QStringLiteral("earlier result");
 
+// The caption of the standard error display: this executable's name up to its
+// first dot, all but the first character in lower case.
+QString expectedCaption()
+{
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
+    return name.left(1) + name.mid(1).toLower();
+}
+
 // An object whose event handler throws, for the application's event dispatch.
 class Thrower : public QObject {
 public:
@@ -58,7 +75,49 @@ public:
     }
 };
 
+// The argument that makes this program throw past every catch (lastResort).
+constexpr char throwPastEveryCatch[] = "--throw-past-every-catch";
+
+// Run as a separate process: an exception leaves an event handler with no
+// catch anywhere above it. The terminate handler of Application shows it; a
+// timer writes the box's caption and text to stdout and closes it. Reaching
+// the end of this function means that something caught the exception.
+int throwFromEventHandler(char* program)
+{
+    int argc = 1;
+    Application application(argc, &program);
+    QWidget window;
+    window.show();
+    QTimer::singleShot(0, [] {
+        if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            std::printf("%s\n%s\n", qUtf8Printable(shown->windowTitle()), qUtf8Printable(shown->text()));
+            std::fflush(stdout);
+            shown->button(QMessageBox::Ok)->click();
+        }
+    });
+    Thrower thrower;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &event);
+    return 3;
+}
+
+bool hasLoneSurrogate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// How text reaches the field in the limit table.
+enum class Entry { Typed, Pasted, InputMethod, SetText };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Entry)
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -80,11 +139,17 @@ private slots:
     void emptyField();
     void badCode_data();
     void badCode();
-    void exceptionFromEventHandler();
+    void hugeBadCodeFitsTheBox();
+    void lastResort();
+    void enterButtonFrame_data();
+    void enterButtonFrame();
+    void inputMethodUnchanged();
     void pageSwitch_data();
     void pageSwitch();
     void clickingShownTabKeepsResult();
     void pasteLimits();
+    void wholeCharacters_data();
+    void wholeCharacters();
     void links_data();
     void links();
 
@@ -141,6 +206,21 @@ void WindowTest::expectBox()
         box.buttons = shown->buttons().size();
         box.okButton = shown->button(QMessageBox::Ok) != nullptr;
         box.owner = shown->parentWidget();
+        auto* label = shown->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const int screenWidth = shown->screen()->availableGeometry().width();
+        if (!label)
+            box.overflow = QStringLiteral("no label");
+        else if (label->minimumSizeHint().width() > label->width())
+            box.overflow = QStringLiteral("a run of %1 pixels in a label of %2")
+                               .arg(label->minimumSizeHint().width()).arg(label->width());
+        else if (label->heightForWidth(label->width()) > label->height())
+            box.overflow = QStringLiteral("%1 pixels of text in a label of %2")
+                               .arg(label->heightForWidth(label->width())).arg(label->height());
+        else if (label->geometry().right() >= shown->width())
+            box.overflow = QStringLiteral("the label runs past the box");
+        else if (shown->width() > screenWidth || shown->height() > shown->screen()->availableGeometry().height())
+            box.overflow = QStringLiteral("a box of %1 x %2 on a screen %3 wide")
+                               .arg(shown->width()).arg(shown->height()).arg(screenWidth);
         shown->button(QMessageBox::Ok)->click();
     });
 }
@@ -407,7 +487,8 @@ void WindowTest::badCode_data()
 
 // The standard error display: caption from the executable's name
 // (durerur_window_tests), message with its full stop, result box emptied,
-// focus back where it was, and the window works on.
+// focus back where it was, and the window works on. The exception stops at
+// the handler's binding.
 void WindowTest::badCode()
 {
     QFETCH(QString, input);
@@ -426,11 +507,12 @@ void WindowTest::badCode()
     else
         QTest::keyClick(form->lbledtasc, Qt::Key_Return);
     QVERIFY(box.seen);
-    QCOMPARE(box.caption, QStringLiteral("durerur_window_tests"));
+    QCOMPARE(box.caption, expectedCaption());
     QCOMPARE(box.text, text);
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, 1);
     QCOMPARE(box.owner, form.get());
+    QVERIFY2(box.overflow.isEmpty(), qPrintable(box.overflow));
     QVERIFY(form->mmo1->toPlainText().isEmpty());
     QCOMPARE(form->focusWidget(), focus);
     QVERIFY(form->isVisible());
@@ -440,20 +522,128 @@ void WindowTest::badCode()
     QCOMPARE(form->mmo1->toPlainText(), QStringLiteral("A"));
 }
 
-// The last line of defence: an exception that leaves any event handler is
-// shown, and the program goes on.
-void WindowTest::exceptionFromEventHandler()
+// A megabyte pasted as one bad code: the box shows the start and the end of
+// the message, wrapped so that all of it lies inside the box and the screen.
+void WindowTest::hugeBadCodeFitsTheBox()
 {
-    form->chk1->setFocus();
-    Thrower thrower;
-    QEvent event(QEvent::User);
+    showPage(1);
+    QApplication::clipboard()->setText(QStringLiteral("41 ") + QString(1 << 20, u'A'));
+    QTest::keyClick(form->lbledtasc, Qt::Key_V, Qt::ControlModifier);
     expectBox();
-    QCoreApplication::sendEvent(&thrower, &event);
+    QTest::keyClick(form->lbledtasc, Qt::Key_Return);
     QVERIFY(box.seen);
-    QCOMPARE(box.caption, QStringLiteral("durerur_window_tests"));
-    QCOMPARE(box.text, QStringLiteral("thrown from an event handler."));
-    QCOMPARE(box.owner, form.get());
-    QCOMPARE(form->focusWidget(), form->chk1);
+    QVERIFY2(box.overflow.isEmpty(), qPrintable(box.overflow));
+    QString shown = box.text;
+    shown.remove(QChar(0x200B)); // the zero-width places to break
+    QCOMPARE(shown, "''0x" + QString(636, u'A') + QString::fromUtf16(u" … ") + QString(224, u'A')
+                        + "'' is not a valid integer value.");
+    QVERIFY(form->isVisible());
+}
+
+// An exception that escapes every catch of the program is shown by the last
+// resort, Application's terminate handler, which then ends the program with
+// exit code 0. It runs in a child process, as it ends the program; without a
+// catch above Qt's frames nothing is unwound on the way.
+void WindowTest::lastResort()
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(throwPastEveryCatch)});
+    QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    const QString output = QString::fromUtf8(child.readAllStandardOutput()).remove(u'\r');
+    QCOMPARE(output, expectedCaption() + QStringLiteral("\nthrown from an event handler.\n"));
+    QCOMPARE(child.exitCode(), 0);
+}
+
+// The default frame sits on the button that Enter presses at that moment:
+// the focused button, or else the page's conversion button; none in the
+// result box, where Enter is a line break. Enter then presses that one.
+void WindowTest::enterButtonFrame_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QTestEventList>("moves");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("framed");
+    QTestEventList none;
+    QTestEventList tab;
+    tab.addKeyClick(Qt::Key_Tab);
+    QTestEventList backtab;
+    backtab.addKeyClick(Qt::Key_Backtab, Qt::ShiftModifier);
+    QTestEventList right;
+    right.addKeyClick(Qt::Key_Right);
+    QTestEventList tabs5;
+    for (int i = 0; i < 5; ++i)
+        tabs5.addKeyClick(Qt::Key_Tab);
+    QTest::newRow("1: at start, in the field") << 0 << "" << none << "lbledttxt" << "btn1";
+    QTest::newRow("1: Tab to a check box") << 0 << "lbledttxt" << tab << "chk1" << "btn1";
+    QTest::newRow("1: Tab onto btn1") << 0 << "chk3" << tab << "btn1" << "btn1";
+    QTest::newRow("1: Tab onto btn3 moves the frame") << 0 << "btn1" << tab << "btn3" << "btn3";
+    QTest::newRow("1: Right from btn1 onto btn3") << 0 << "btn1" << right << "btn3" << "btn3";
+    QTest::newRow("1: Tab from btn3 into the result box") << 0 << "btn3" << tab << "mmo1" << "";
+    QTest::newRow("1: Tab from the result box back to the field") << 0 << "mmo1" << tab << "lbledttxt" << "btn1";
+    QTest::newRow("1: Shift+Tab from btn3 back to btn1") << 0 << "btn3" << backtab << "btn1" << "btn1";
+    QTest::newRow("1: Shift+Tab from the field into the result box") << 0 << "lbledttxt" << backtab << "mmo1" << "";
+    QTest::newRow("1: all the way round from the field") << 0 << "lbledttxt" << tabs5 << "btn3" << "btn3";
+    QTest::newRow("2: in the field") << 1 << "lbledtasc" << none << "lbledtasc" << "btn2";
+    QTest::newRow("2: Tab onto btn4 moves the frame") << 1 << "btn2" << tab << "btn4" << "btn4";
+    QTest::newRow("2: Right from btn4 wraps to the field") << 1 << "btn4" << right << "lbledtasc" << "btn2";
+    QTest::newRow("2: the result box") << 1 << "btn4" << tab << "mmo1" << "";
+}
+
+void WindowTest::enterButtonFrame()
+{
+    QFETCH(int, page);
+    QFETCH(QString, start);
+    QFETCH(QTestEventList, moves);
+    QFETCH(QString, focus);
+    QFETCH(QString, framed);
+    form->lbledttxt->setText(QStringLiteral("AB"));
+    form->lbledtasc->setText(QStringLiteral("41"));
+    showPage(page);
+    if (!start.isEmpty())
+        control(start)->setFocus(Qt::OtherFocusReason);
+    moves.simulate(form->focusWidget());
+    QCOMPARE(form->focusWidget()->objectName(), focus);
+
+    QWidget* visible = form->pgc1->currentWidget();
+    QStringList marked;
+    for (QPushButton* button : visible->findChildren<QPushButton*>()) {
+        if (button->isDefault())
+            marked << button->objectName();
+    }
+    QCOMPARE(marked.join(u' '), framed);
+
+    QMap<QString, int> clicks;
+    for (QPushButton* button : visible->findChildren<QPushButton*>())
+        connect(button, &QPushButton::clicked, this, [&clicks, button] { ++clicks[button->objectName()]; });
+    QTest::keyClick(form->focusWidget(), Qt::Key_Return);
+    QCOMPARE(QStringList(clicks.keys()).join(u' '), framed);
+}
+
+// Focusing the fields and the result box, which name an input method, and
+// leaving them: nothing fails and, where the named input method is not
+// installed, the keyboard layout stays as it was.
+void WindowTest::inputMethodUnchanged()
+{
+    const inputmethod::LayoutId before = inputmethod::activeLayout();
+    for (int page : {0, 1}) {
+        showPage(page);
+        control(page == 0 ? "lbledttxt" : "lbledtasc")->setFocus();
+        for (int stop = 0; stop < 14; ++stop) {
+            QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(inputmethod::activeLayout(), before);
+        }
+    }
+    QTest::mouseClick(form->mmo1->viewport(), Qt::LeftButton);
+    QCOMPARE(form->focusWidget(), form->mmo1);
+    QTest::mouseClick(form->lbledtasc, Qt::LeftButton);
+    QCOMPARE(form->focusWidget(), form->lbledtasc);
+    QCOMPARE(inputmethod::activeLayout(), before);
+    QVERIFY(form->isVisible());
 }
 
 void WindowTest::pageSwitch_data()
@@ -533,6 +723,76 @@ void WindowTest::pasteLimits()
     QCOMPARE(form->mmo1->toPlainText(), QString(256, u'A'));
 }
 
+// lbledttxt holds at most 256 UTF-16 units, and never half of a surrogate
+// pair: a character that does not fit whole is dropped, however it comes.
+void WindowTest::wholeCharacters_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursorAfter");
+    const QString emoji = QString::fromUtf16(u"\U0001F600");
+    const QString han = QString::fromUtf16(u"\U00020000"); // a CJK ideograph beyond the BMP
+    auto a = [](qsizetype n) { return QString(n, u'a'); };
+    auto b = [](qsizetype n) { return QString(n, u'b'); };
+    QTest::newRow("256 letters fill the field") << "" << 0 << Entry::Pasted << a(256) << a(256) << 256;
+    QTest::newRow("300 letters are cut at 256") << "" << 0 << Entry::Pasted << a(300) << a(256) << 256;
+    QTest::newRow("255 letters and an emoji: the emoji dropped") << "" << 0 << Entry::Pasted << a(255) + emoji << a(255) << 255;
+    QTest::newRow("254 letters and an emoji: kept") << "" << 0 << Entry::Pasted << a(254) + emoji << a(254) + emoji << 256;
+    QTest::newRow("255 letters, emoji and more: the rest dropped too") << "" << 0 << Entry::Pasted << a(255) + emoji + b(3) << a(255) << 255;
+    QTest::newRow("emoji typed with 255 in the field: dropped") << a(255) << 255 << Entry::Typed << emoji << a(255) << 255;
+    QTest::newRow("emoji typed with 254 in the field: kept") << a(254) << 254 << Entry::Typed << emoji << a(254) + emoji << 256;
+    QTest::newRow("letter typed into a full field: dropped") << a(256) << 256 << Entry::Typed << "x" << a(256) << 256;
+    QTest::newRow("ideograph from the input method with 255: dropped") << a(255) << 255 << Entry::InputMethod << han << a(255) << 255;
+    QTest::newRow("ideograph from the input method with 254: kept") << a(254) << 254 << Entry::InputMethod << han << a(254) + han << 256;
+    // In the middle the cut falls at the cursor; the text after it stays.
+    QTest::newRow("pasted in the middle: the split character dropped")
+        << a(200) << 100 << Entry::Pasted << b(55) + emoji + "c" << a(100) + b(55) + a(100) << 155;
+    QTest::newRow("pasted in the middle: the pair fits")
+        << a(200) << 100 << Entry::Pasted << b(54) + emoji + "c" << a(100) + b(54) + emoji + a(100) << 156;
+    QTest::newRow("typed in the middle with 255: dropped") << a(255) << 10 << Entry::Typed << emoji << a(255) << 10;
+    QTest::newRow("set by the program: cut before the pair") << "" << 0 << Entry::SetText << a(255) + emoji << a(255) << 255;
+}
+
+void WindowTest::wholeCharacters()
+{
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(Entry, entry);
+    QFETCH(QString, entered);
+    QFETCH(QString, after);
+    QFETCH(int, cursorAfter);
+    QLineEdit* field = form->lbledttxt;
+    field->setText(before);
+    field->setCursorPosition(cursor);
+    switch (entry) {
+    case Entry::Typed:
+        QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, entered, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, field, Qt::Key_unknown, entered, Qt::NoModifier);
+        break;
+    case Entry::Pasted:
+        QApplication::clipboard()->setText(entered);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Entry::InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(entered);
+        QCoreApplication::sendEvent(field, &commit);
+        break;
+    }
+    case Entry::SetText:
+        field->setText(entered);
+        break;
+    }
+    QCOMPARE(field->text(), after);
+    QCOMPARE(field->cursorPosition(), cursorAfter);
+    // Undo never brings a half pair back either.
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY2(!hasLoneSurrogate(field->text()), qPrintable(QStringLiteral("after undo: %1 units").arg(field->text().size())));
+}
+
 void WindowTest::links_data()
 {
     QTest::addColumn<QString>("label");
@@ -565,6 +825,8 @@ void WindowTest::links()
 
 int main(int argc, char* argv[])
 {
+    if (argc > 1 && qstrcmp(argv[1], throwPastEveryCatch) == 0)
+        return throwFromEventHandler(argv[0]);
     Application application(argc, argv);
     WindowTest test;
     return QTest::qExec(&test, argc, argv);
