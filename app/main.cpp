@@ -16,10 +16,10 @@ int main(int argc, char* argv[])
     int programNameOnly = argc > 0 ? 1 : 0;
     Application application(programNameOnly, argv);
     std::unique_ptr<TForm1> form1;
-    // Start-up runs here, outside Qt's event dispatch, so its exceptions are
-    // caught here. The message loop is not inside this try: an exception from
-    // it would unwind through Qt's frames (the window's handlers catch their
-    // own; see Application for what escapes them).
+    // An exception from building or showing the window is shown, and the
+    // program ends. The message loop stays outside this try: an exception
+    // caught here from inside it would have unwound through Qt's frames. The
+    // window's handlers catch their own; Application shows what escapes them.
     try {
         QIcon icon;
         for (int size : {16, 24, 32, 48})

@@ -167,7 +167,7 @@ void TForm1::lbl6Click()
                                    + QString::fromUtf16(softwarePagePath)));
 }
 
-void TForm1::showResult(const std::vector<std::u16string>& lines)
+void TForm1::showResult(const durerur::Lines& lines)
 {
     // One setPlainText for all lines: appending them one at a time relays
     // out the box per line.

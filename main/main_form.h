@@ -3,12 +3,11 @@
 #pragma once
 
 #include <array>
-#include <string>
-#include <vector>
 
 #include <QIcon>
 #include <QWidget>
 
+#include "lines.h"
 #include "link_label.h"
 #include "ui_main_form.h"
 
@@ -50,7 +49,7 @@ private:
     void bind(Sender* sender, Signal signal, void (TForm1::*handler)());
     bool filterEvent(QWidget* control, QEvent* event);
     bool handleKey(QWidget* control, const QKeyEvent& key);
-    void showResult(const std::vector<std::u16string>& lines);
+    void showResult(const durerur::Lines& lines);
     QPushButton* visiblePageButton(bool cancel) const;
     void moveFocusWithinPage(QWidget* from, bool forward);
     void focusFieldAfterSwitch();
