@@ -1,6 +1,6 @@
 # A thin wrapper over the CMake presets: `make run` and `make test` first
 # install what is missing (Debian 12), then configure, build and go.
-.PHONY: all deps build run cli test test-asan fuzz-smoke bench bench-check windows test-windows clean
+.PHONY: all deps build run cli test test-asan fuzz-smoke bench bench-check windows test-windows package-windows clean
 
 FUZZ_SECONDS ?= 20
 
@@ -51,6 +51,11 @@ windows:
 # the window on a private X server, and durerur-cli cases.
 test-windows:
 	scripts/check-windows.sh
+
+# The portable zip and the setup program in build/windows-cross/packages; the
+# setup program installed, started and uninstalled under Wine.
+package-windows: windows
+	scripts/package-windows.sh build/windows-cross
 
 clean:
 	rm -rf build

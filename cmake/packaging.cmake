@@ -1,6 +1,8 @@
-# CPack: `cpack -G DEB` in a build folder makes a Debian package of what
-# `cmake --install` puts in place (the window program with its desktop entry,
-# icons and metainfo, and the command-line tool).
+# CPack: `cpack -G DEB` in a Linux build folder makes a Debian package of
+# what `cmake --install` puts in place (the window program with its desktop
+# entry, icons and metainfo, and the command-line tool). In a Windows build
+# folder `cpack` makes a portable zip and a 64-bit NSIS setup program of the
+# programs and a read-me (scripts/package-windows.sh builds and tries both).
 set(CPACK_PACKAGE_NAME "durerur")
 set(CPACK_PACKAGE_VENDOR "Vovavod")
 set(CPACK_PACKAGE_CONTACT "Vovavod <vovavod@dedovi.example>")
@@ -9,13 +11,60 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Durerur")
 set(CPACK_PACKAGE_HOMEPAGE_URL "http://www.dedovi.example/doruzerovo/soft.htm")
 set(CPACK_STRIP_FILES ON)
-if(NOT CPACK_GENERATOR)
-  set(CPACK_GENERATOR "DEB")
+
+if(WIN32)
+  # Durerur-<version>-win64.zip and Durerur-<version>-win64-setup.exe (the
+  # suffix comes from cpack-windows.cmake, read by cpack per generator).
+  set(CPACK_PACKAGE_NAME "Durerur")
+  set(CPACK_PACKAGE_FILE_NAME "Durerur-${PROJECT_VERSION}-win64")
+  if(NOT CPACK_GENERATOR)
+    set(CPACK_GENERATOR "ZIP;NSIS")
+  endif()
+  set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/cpack-windows.cmake")
+  set(CPACK_PACKAGE_CHECKSUM SHA256)
+
+  # The setup program: cmake/NSIS.template.in is CMake's own template made
+  # into a 64-bit program, which is what lets $PROGRAMFILES64 mean
+  # "C:\Program Files" and the registry entries land in the 64-bit view.
+  set(CPACK_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_NSIS_PACKAGE_NAME "Durerur")
+  set(CPACK_NSIS_DISPLAY_NAME "Durerur")
+  # One key for every version, so that a newer setup program finds the older
+  # installation and removes it first.
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Durerur")
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  # The programs sit at the top of the install folder; the window program
+  # gets the Start-menu entry "Durerur" and gives Add/Remove Programs its icon.
+  set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
+  if(TARGET durerur)
+    set(CPACK_PACKAGE_EXECUTABLES "Durerur;Durerur")
+    set(CPACK_NSIS_INSTALLED_ICON_NAME "Durerur.exe")
+  else()
+    set(CPACK_NSIS_INSTALLED_ICON_NAME "durerur-cli.exe")
+  endif()
+  set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/resources/durerur.ico")
+  set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/durerur.ico")
+  set(CPACK_NSIS_URL_INFO_ABOUT "${CPACK_PACKAGE_HOMEPAGE_URL}")
+  set(CPACK_NSIS_CONTACT "${CPACK_PACKAGE_CONTACT}")
+  # No licence text to agree to.
+  set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
+  set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+  set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+
+  # The read-me, in both packages, with Windows line ends for Notepad.
+  configure_file(${PROJECT_SOURCE_DIR}/resources/windows/README.txt.in
+                 ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+else()
+  if(NOT CPACK_GENERATOR)
+    set(CPACK_GENERATOR "DEB")
+  endif()
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+  # Library dependencies (Qt 6 with its xcb platform plugin, ICU) come from
+  # dpkg-shlibdeps; the window's Chinese texts need a font that has them.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
 endif()
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
-# Library dependencies (Qt 6 with its xcb platform plugin, ICU) come from
-# dpkg-shlibdeps; the window's Chinese texts need a font that has them.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
 include(CPack)

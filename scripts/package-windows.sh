@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# Makes the Windows packages of a cross build and tries them under Wine:
+#   scripts/package-windows.sh [BUILD]       (BUILD: build/windows-cross)
+# BUILD must be configured already (`make windows` does it); cpack builds
+# what is missing. Into BUILD/packages go
+#   Durerur-<version>-win64.zip          the programs and README.txt
+#   Durerur-<version>-win64-setup.exe    the NSIS setup program
+# each with a .sha256 beside it; <version> is the project's, read from the
+# build's CPack configuration. Then, in a throw-away Wine prefix
+# BUILD/packages-wineprefix: the zip's durerur-cli runs; the setup program
+# installs silently (/S) into Program Files with its Start-menu entry and its
+# Add/Remove Programs entry; the installed durerur-cli runs; the installed
+# window program, on a private Xvfb, shows its window and ends with exit code
+# 0 on Esc; a second silent install replaces
+# the first; the silent uninstall removes the files, the entries and the key.
+# Prints one summary line on success; on any failure a message and exit
+# status 1.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+start=$SECONDS
+
+build=${1:-build/windows-cross}
+build=$(cd "$build" 2>/dev/null && pwd) || {
+  echo "package-windows: no build folder ${1:-build/windows-cross}; run make windows first" >&2
+  exit 1
+}
+packages=$build/packages
+prefix=$build/packages-wineprefix
+log=$build/package-windows.log
+: >"$log"
+
+fail() {
+  echo "package-windows: $*" >&2
+  echo "package-windows: log in $log" >&2
+  [[ -d "$prefix" ]] && echo "package-windows: Wine prefix kept in $prefix" >&2
+  exit 1
+}
+# quietly COMMAND...: runs COMMAND with its output in the log.
+quietly() {
+  echo "+ $*" >>"$log"
+  "$@" >>"$log" 2>&1
+}
+
+[[ -f "$build/CPackConfig.cmake" ]] || fail "$build is not a configured build folder; run make windows first"
+grep -qF 'set(CPACK_SYSTEM_NAME "win64")' "$build/CPackConfig.cmake" ||
+  fail "$build is not a Windows build (configure it with the preset windows-cross)"
+quietly scripts/install-deps.sh --windows-only || fail "installing the packages failed"
+
+# One source for the version: the project's, as CMake handed it to CPack.
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+[[ -n "$version" ]] || fail "no CPACK_PACKAGE_VERSION in $build/CPackConfig.cmake"
+name=Durerur-$version-win64
+zip=$packages/$name.zip
+setup=$packages/$name-setup.exe
+# With the window program the packages hold it and give it a Start-menu entry.
+gui=0
+grep -qF 'set(CPACK_PACKAGE_EXECUTABLES "Durerur;Durerur")' "$build/CPackConfig.cmake" && gui=1
+
+# The files every package holds, sorted as `sort` sorts them.
+expected=(README.txt durerur-cli.exe)
+[[ $gui -eq 1 ]] && expected=(Durerur.exe "${expected[@]}")
+expected_list=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
+
+# --- packages -----------------------------------------------------------
+rm -rf "$packages"
+quietly cpack --config "$build/CPackConfig.cmake" -B "$packages" || fail "cpack failed"
+rm -rf "$packages/_CPack_Packages"
+for file in "$zip" "$setup"; do
+  [[ -f "$file" ]] || fail "cpack made no $(basename "$file")"
+  (cd "$packages" && sha256sum --quiet -c "$(basename "$file").sha256" >>"$log" 2>&1) ||
+    fail "the checksum of $(basename "$file") does not match"
+done
+
+# The zip holds one folder named after the package, with just the programs
+# and the read-me in it.
+zip_list=$(cmake -E tar tf "$zip" | sed -n "s|^$name/\([^/][^/]*\)$|\1|p" | LC_ALL=C sort)
+zip_all=$(cmake -E tar tf "$zip" | grep -v '/$' | wc -l)
+[[ "$zip_list" == "$expected_list" && $zip_all -eq ${#expected[@]} ]] ||
+  fail "$(basename "$zip") holds [$(cmake -E tar tf "$zip" | tr '\n' ' ')], not $name/ with [${expected[*]}]"
+
+# --- Wine ---------------------------------------------------------------
+run=("$root/cmake/wine-run.sh" "$prefix")
+xvfb_pid=
+app_pid=
+workdir=$(mktemp -d)
+cleanup() {
+  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  rm -rf "$workdir"
+}
+trap cleanup EXIT
+if [[ -d "$prefix" ]]; then
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  rm -rf "$prefix"
+fi
+quietly timeout 300 "${run[@]}" cmd /c ver || fail "the Wine prefix could not be made"
+
+# wine_out COMMAND...: the Windows program's standard output without CRs.
+wine_out() {
+  timeout 120 "${run[@]}" "$@" 2>>"$log" | tr -d '\r'
+}
+
+# The portable zip works where it is unpacked.
+(cd "$workdir" && cmake -E tar xf "$zip")
+out=$(wine_out "$workdir/$name/durerur-cli.exe" --version) || true
+[[ "$out" == "$version" ]] || fail "durerur-cli.exe --version from the zip printed [$out], not [$version]"
+
+install_dir="$prefix/drive_c/Program Files/Durerur"
+start_menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Durerur"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Durerur'
+
+# silent_install WHICH: runs the setup program with /S and checks what it
+# leaves: the files, the Start-menu entries and the uninstall key.
+silent_install() {
+  local which=$1 status=0
+  quietly timeout 300 "${run[@]}" "$setup" /S || status=$?
+  [[ $status -eq 0 ]] || fail "the $which silent install ended with status $status"
+  local installed
+  installed=$(cd "$install_dir" 2>/dev/null && ls | LC_ALL=C sort) ||
+    fail "the $which silent install made no $install_dir"
+  [[ "$installed" == "$(printf '%s\nUninstall.exe' "$expected_list" | LC_ALL=C sort)" ]] ||
+    fail "after the $which install, the install folder holds [$(echo $installed)], not [${expected[*]} Uninstall.exe]"
+  [[ -f "$start_menu/Uninstall.lnk" ]] || fail "no Start-menu entry Durerur/Uninstall after the $which install"
+  if [[ $gui -eq 1 ]]; then
+    [[ -f "$start_menu/Durerur.lnk" ]] || fail "no Start-menu entry Durerur/Durerur after the $which install"
+  fi
+
+  local key
+  key=$(wine_out reg query "$uninstall_key") || fail "no uninstall key $uninstall_key after the $which install"
+  echo "$key" >>"$log"
+  local value want
+  for value in "DisplayName=Durerur" "DisplayVersion=$version" \
+               'UninstallString="C:\Program Files\Durerur\Uninstall.exe"'; do
+    want="${value%%=*}    REG_SZ    ${value#*=}"
+    grep -qxF "    $want" <<<"$key" ||
+      fail "the uninstall key lacks [$want] after the $which install; it holds: $key"
+  done
+}
+
+silent_install first
+
+out=$(wine_out 'C:\Program Files\Durerur\durerur-cli.exe' --version) || true
+[[ "$out" == "$version" ]] || fail "the installed durerur-cli.exe --version printed [$out], not [$version]"
+
+# The window program's Start-menu entry points at it; started, it shows its
+# window and ends with exit code 0 on Esc. (Wine's `start` returns at once
+# for a shortcut, without the program's exit code, so the program is started
+# directly.)
+if [[ $gui -eq 1 ]]; then
+  LC_ALL=C grep -qaF 'C:\Program Files\Durerur\Durerur.exe' "$start_menu/Durerur.lnk" ||
+    fail "the Start-menu entry Durerur does not point at C:\Program Files\Durerur\Durerur.exe"
+  # Wine's desktop process keeps the display it started with: the server
+  # from the install, which had none, goes first.
+  WINEPREFIX="$prefix" timeout 60 wineserver -w || WINEPREFIX="$prefix" wineserver -k || true
+  source "$root/scripts/xvfb.sh"
+  start_xvfb "$workdir" || fail "Xvfb did not start"
+  DURERUR_WINE_DISPLAY=$DISPLAY "${run[@]}" 'C:\Program Files\Durerur\Durerur.exe' >>"$log" 2>&1 &
+  app_pid=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Durerur\(' | head -n 1) || true
+  [[ -n "$window" ]] || fail "the installed Durerur.exe showed no window within 60 s"
+  xdotool windowfocus --sync "$window" key Escape
+  for _ in $(seq 150); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "Esc did not close the installed Durerur.exe"
+  status=0
+  wait "$app_pid" || status=$?
+  app_pid=
+  [[ $status -eq 0 ]] || fail "the installed Durerur.exe ended with exit code $status"
+  kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=
+fi
+
+# Installing over an installation removes the old one first, asking nothing
+# when silent.
+silent_install second
+
+# The silent uninstaller runs a copy of itself from the temporary folder and
+# returns at once; the copy removes the files.
+quietly timeout 120 "${run[@]}" 'C:\Program Files\Durerur\Uninstall.exe' /S ||
+  fail "the silent uninstall failed to start"
+for _ in $(seq 300); do
+  [[ -e "$install_dir" || -e "$start_menu" ]] || break
+  sleep 0.2
+done
+[[ -e "$install_dir" ]] && fail "the silent uninstall left $install_dir: [$(ls "$install_dir" | tr '\n' ' ')]"
+[[ -e "$start_menu" ]] && fail "the silent uninstall left the Start-menu folder $start_menu"
+quietly timeout 120 "${run[@]}" reg query "$uninstall_key" &&
+  fail "the silent uninstall left the key $uninstall_key"
+
+WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+rm -rf "$prefix"
+size() { echo "$(( ($(stat -c %s "$1") + 1023) / 1024 )) KiB"; }
+echo "package-windows: $(basename "$zip") ($(size "$zip")) and $(basename "$setup")" \
+  "($(size "$setup")) in $packages; installed, run and uninstalled under Wine" \
+  "in $((SECONDS - start)) s"
