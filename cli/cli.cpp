@@ -5,11 +5,11 @@
 #include <optional>
 #include <string_view>
 
-#include "codes_to_text.h"
-#include "notation.h"
-#include "text_to_codes.h"
-#include "utf.h"
-#include "version.h"
+#include "conversion/codes_to_text.h"
+#include "conversion/notation.h"
+#include "conversion/text_to_codes.h"
+#include "conversion/utf8.h"
+#include "conversion/version.h"
 
 namespace durerur {
 namespace {
@@ -17,7 +17,8 @@ namespace {
 constexpr std::string_view usage =
     "Usage:\n"
     "  durerur-cli codes [-c|--char] [-l|--per-line] [-d|--decimal] [--code-page N] [--] [TEXT]\n"
-    "  durerur-cli chars [-c|--code] [-l|--per-line] [-d|--decimal] [--code-page N] [--] [CODES]\n"
+    "  durerur-cli chars [-c|--code] [-l|--per-line] [-d|--decimal] [-w|--whole] [--code-page N]\n"
+    "                    [--] [CODES]\n"
     "  durerur-cli --help | --version\n"
     "\n"
     "codes   shows the code of every character of TEXT in the ANSI code page:\n"
@@ -28,6 +29,8 @@ constexpr std::string_view usage =
     "          -c, --code      each code in brackets before its character\n"
     "          -l, --per-line  one line per code\n"
     "          -d, --decimal   the codes are decimal, not hex\n"
+    "          -w, --whole     each code is a whole character code as codes writes it\n"
+    "                          (D6D0 is the two bytes D6 D0), not just its low byte\n"
     "\n"
     "--code-page N   a Windows code page: 874, 932, 936, 949, 950, 1250 to 1258,\n"
     "                54936 (GB18030) or 65001 (UTF-8); default: the system's.\n"
@@ -35,14 +38,15 @@ constexpr std::string_view usage =
     "input is standard input (UTF-8, one trailing line break dropped). Use -- before\n"
     "a negative code: durerur-cli chars -d -- -191\n"
     "\n"
-    "Exit status: 0 success, 1 empty input or a code that is no valid number,\n"
-    "2 usage error.\n";
+    "Exit status: 0 success; 1 empty input, a code that is no valid number, a\n"
+    "failed read or write, or no memory left; 2 usage error.\n";
 
 struct Options {
     enum class Command { codes, chars } command = Command::codes;
     bool first = false; // -c: --char for codes, --code for chars
     bool perLine = false;
     bool decimal = false;
+    bool whole = false; // chars -w: the whole value names the character
     std::optional<unsigned> codePage;
     std::vector<std::string> operands;
 };
@@ -70,15 +74,15 @@ unsigned parseCodePage(std::string_view text)
 
 CodePage openCodePage(unsigned number)
 {
-    std::optional<CodePage> codePage = CodePage::open(number);
-    if (!codePage) {
+    try {
+        return CodePage::open(number);
+    } catch (const CodePageUnavailable&) {
         std::string supported;
         for (unsigned n : supportedCodePages())
             supported += (supported.empty() ? "" : ", ") + std::to_string(n);
         throw UsageError{"unsupported code page: " + std::to_string(number) + " (supported here: " +
                          supported + ")"};
     }
-    return std::move(*codePage);
 }
 
 Options parseArguments(const std::vector<std::string>& arguments)
@@ -107,6 +111,8 @@ Options parseArguments(const std::vector<std::string>& arguments)
             options.decimal = true;
         } else if (arg == (codes ? "--char" : "--code")) {
             options.first = true;
+        } else if (arg == "--whole" && !codes) {
+            options.whole = true;
         } else if (arg == "--code-page") {
             if (++i == arguments.size())
                 throw UsageError{"--code-page needs a code-page number"};
@@ -122,6 +128,8 @@ Options parseArguments(const std::vector<std::string>& arguments)
                     options.perLine = true;
                 else if (flag == 'd')
                     options.decimal = true;
+                else if (flag == 'w' && !codes)
+                    options.whole = true;
                 else
                     throw UsageError{"unknown option '-" + std::string(1, flag) + "' in '" + arg +
                                      "' (a negative code goes after --)"};
@@ -226,27 +234,25 @@ int run(const std::vector<std::string>& arguments, const std::function<std::stri
                         : "durerur-cli: nothing to look up: no codes given\n");
         return exitFailure;
     }
-    CodePage& codePage = chosen ? *chosen : CodePage::system();
+    const CodePage& codePage = chosen ? *chosen : CodePage::system();
 
     if (codes) {
-        const Lines lines = TextToCodes(*text, options.first, options.perLine, options.decimal, codePage);
-        for (const std::u16string& line : lines) {
-            out.write(toUtf8(line));
-            out.write("\n");
-        }
+        writeCodes(*text, options.first, options.perLine, options.decimal, codePage,
+                   [&out](std::string_view piece) { out.write(piece); });
         return exitSuccess;
     }
 
     Lines lines;
     try {
-        lines = CodesToText(trimmed(*text), options.first, options.perLine, options.decimal, codePage);
+        lines = CodesToText(trimmed(*text), options.first, options.perLine, options.decimal, codePage,
+                            options.whole ? CodeWidth::whole : CodeWidth::lowByte);
     } catch (const EConvertError& e) {
         tell(err, toUtf8(shownMessage(e.message())) + "\n");
         return exitFailure;
     }
     std::string result;
     for (const std::u16string& line : lines) {
-        result += toUtf8(line);
+        appendUtf8(line, result);
         result += '\n';
     }
     out.write(result);

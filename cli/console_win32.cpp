@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "input_buffer.h"
-#include "utf.h"
+#include "conversion/utf8.h"
 
 namespace durerur {
 namespace {

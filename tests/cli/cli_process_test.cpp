@@ -76,6 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Process, CliProcessTest, testing::Values(
     Case{"PipeToStandardInput", R"sh(printf '41 42\n' | "$CLI" chars --code-page 1252)sh", 0, "AB\n", ""},
     Case{"FileAsStandardInput", R"sh(printf '中文\r\n' >in; "$CLI" codes --code-page 936 <in)sh", 0,
          "  0xD6D0  0xCEC4\n", ""},
+    // What codes writes in decimal, chars -w -d reads back through the shell.
+    Case{"WholeRoundTrip",
+         R"sh("$CLI" chars -d -w --code-page 936 -- $("$CLI" codes -d --code-page 936 中文Az€))sh", 0,
+         "中文Az€\n", ""},
     Case{"UsageStatus", R"sh("$CLI" codes --bogus A)sh", 2, "",
          "durerur-cli: unknown option '--bogus'\nTry 'durerur-cli --help'.\n"},
     Case{"BadCodeStatus", R"sh("$CLI" chars --code-page 1252 4G)sh", 1, "",

@@ -1,6 +1,7 @@
 // durerur-cli's logic as a script sees it, driven in-process: arguments and
 // standard input in, lines, messages and an exit status out. The same table
 // runs on every platform (under Wine for the Windows build).
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -10,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "cli.h"
-#include "code_page.h"
+#include "conversion/code_page.h"
 
 namespace durerur {
 namespace {
@@ -124,6 +125,21 @@ INSTANTIATE_TEST_SUITE_P(Chars, CliTest, testing::Values(
     // Without --whole a code keeps its low byte only.
     Case{"WideCodeKeepsLowByte", {"chars", "-c", "--code-page", "936", "D6D0"}, "", 0,
          "  [0xD0]\xEF\xBF\xBD\n", ""},
+    // --whole: the value's bytes big-endian without leading zero bytes.
+    Case{"WholeChinese", {"chars", "-w", "--code-page", "936", "D6D0 CEC4 41"}, "", 0, "中文A\n", ""},
+    Case{"WholeShownWhole", {"chars", "-cw", "--code-page", "936", "D6D0"}, "", 0,
+         "  [0xD6D0]中\n", ""},
+    Case{"WholeShownDecimal", {"chars", "--code", "--whole", "-d", "--code-page", "936", "54992"}, "",
+         0, "  [54992]中\n", ""},
+    Case{"WholeUtf8ThreeBytes", {"chars", "-w", "--code-page", "65001", "E4B8AD"}, "", 0, "中\n", ""},
+    Case{"WholeGb18030FourBytes", {"chars", "-w", "--code-page", "54936", "9439FC36"}, "", 0,
+         "\xF0\x9F\x98\x80\n", "", 54936},
+    Case{"WholeSingleByte", {"chars", "-w", cp1252, "41 80"}, "", 0, "A€\n", ""},
+    // Two characters' bytes in one code are no single character.
+    Case{"WholeTwoCharacters", {"chars", "-w", "--code-page", "936", "4142"}, "", 0,
+         "\xEF\xBF\xBD\n", ""},
+    Case{"WholeBadCode", {"chars", "-w", "--code-page", "936", "D6D0 XY"}, "", 1, "",
+         "''0xXY'' is not a valid integer value.\n"},
     Case{"BadCode", {"chars", cp1252, "41 4G"}, "", 1, "",
          "''0x4G'' is not a valid integer value.\n"},
     // The message quotes the token verbatim, format characters included.
@@ -163,6 +179,9 @@ INSTANTIATE_TEST_SUITE_P(Usage, CliTest, testing::Values(
     // -c means --char for codes and --code for chars; the long names do not swap.
     Case{"CharOptionOnChars", {"chars", "--char", "41"}, "", 2, "", std::nullopt},
     Case{"CodeOptionOnCodes", {"codes", "--code", "A"}, "", 2, "", std::nullopt},
+    // Only chars reads codes, so only chars has --whole.
+    Case{"WholeOnCodes", {"codes", "--whole", "A"}, "", 2, "", std::nullopt},
+    Case{"ShortWholeOnCodes", {"codes", "-w", "A"}, "", 2, "", std::nullopt},
     Case{"UnsupportedCodePage", {"codes", "--code-page", "437", "A"}, "", 2, "",
          unsupportedMessage("437")},
     Case{"UnsupportedCodePageWithEquals", {"chars", "--code-page=1200", "41"}, "", 2, "",
@@ -209,6 +228,54 @@ TEST(CliInput, IsReadOnlyWhenNeededAndAfterTheOptionsAreChecked)
         StringOutput err;
         runCli(row.args, [&] { read = true; return std::string("41"); }, out, err);
         EXPECT_EQ(read, row.reads) << row.name;
+    }
+}
+
+// What codes writes, chars --whole reads back (hex codes without their
+// "0x", as chars reads hex): the text itself, with a character the code page
+// lacks as the character it gave instead.
+TEST(CliWhole, ReadsBackWhatCodesWrites)
+{
+    struct Row {
+        const char* name;
+        const char* codePage;
+        std::string text;
+        std::string readBack;
+        // Decimal codes are read as signed 32-bit values, so four-byte codes
+        // from 0x80000000 on do not read back in decimal.
+        bool decimalToo = true;
+    };
+    for (const Row& row : {
+             Row{"936", "936", "中文Az€", "中文Az€"},
+             Row{"936 lacks the snowman", "936", "A☃B", "A?B"},
+             Row{"1252", "1252", "Aé€", "Aé€"},
+             Row{"949", "949", "한국어", "한국어"},
+             Row{"65001", "65001", "中é", "中é"},
+             Row{"65001 four bytes", "65001", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", false},
+             Row{"54936 four bytes", "54936", "中\xF0\x9F\x98\x80", "中\xF0\x9F\x98\x80", false},
+         }) {
+        if (!isSupportedCodePage(static_cast<unsigned>(std::stoul(row.codePage))))
+            continue;
+        for (const bool decimal : {false, true}) {
+            if (decimal && !row.decimalToo)
+                continue;
+            const std::string what = std::string(row.name) + (decimal ? ", decimal" : ", hex");
+            std::vector<std::string> args{"codes", "--code-page", row.codePage, row.text};
+            if (decimal)
+                args.push_back("-d");
+            const ToolRun codes = runInProcess(args);
+            ASSERT_EQ(codes.status, 0) << what;
+            std::string written = codes.out;
+            for (std::size_t at; (at = written.find("0x")) != std::string::npos;)
+                written.erase(at, 2);
+            std::vector<std::string> back{"chars", "-w", "--code-page", row.codePage, "--", written};
+            if (decimal)
+                back.insert(back.begin() + 1, "-d");
+            // The line break that ends codes's line is trimmed like any input.
+            const ToolRun chars = runInProcess(back);
+            EXPECT_EQ(chars.status, 0) << what;
+            EXPECT_EQ(chars.out, row.readBack + "\n") << what;
+        }
     }
 }
 
@@ -281,6 +348,34 @@ TEST(CliErrors, AFailingStandardErrorKeepsTheStatus)
     EXPECT_EQ(runCli({"codes", "--bogus"}, [] { return std::string(); }, out, err), exitUsage);
     EXPECT_EQ(runCli({"chars", cp1252, "4G"}, [] { return std::string(); }, out, err), exitFailure);
     EXPECT_EQ(out.text, "");
+}
+
+// Keeps the size of the largest single write.
+class MeasuringOutput final : public Output {
+public:
+    void write(std::string_view utf8) override
+    {
+        total += utf8.size();
+        largest = std::max(largest, utf8.size());
+    }
+    void flush() override {}
+    std::size_t total = 0;
+    std::size_t largest = 0;
+};
+
+TEST(CliStreaming, CodesAreWrittenInPiecesNotHeldWhole)
+{
+    // 1 MiB of text gives 6 MiB of output in the one-line layout and 12 MiB
+    // per line with every option; it must leave in pieces far smaller.
+    const std::string input(std::size_t{1} << 20, 'a');
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"codes", cp1252}, {"codes", "-cld", cp1252}}) {
+        MeasuringOutput out;
+        StringOutput err;
+        ASSERT_EQ(runCli(args, [&] { return input; }, out, err), exitSuccess);
+        EXPECT_GT(out.total, 6 * input.size());
+        EXPECT_LE(out.largest, std::size_t{1} << 18) << args[1];
+    }
 }
 
 } // namespace

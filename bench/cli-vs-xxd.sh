@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# durerur-cli against xxd at scale: CPU time (user + sys) of `durerur-cli
+# codes` on 16 MiB of text through standard input to /dev/null, against
+# `xxd -p` on the same bytes, the two run in turn (A B A B ...) so that a
+# drift of the machine's speed hits both; the median of each and their ratio
+# are shown with the target:
+#   ASCII text, default layout           at most 2x xxd -p
+#   ASCII text, each of the 8 layouts    at most 4x xxd -p
+#   Chinese text, --code-page 936        at most 2x iconv -f UTF-8 -t GBK | xxd -p
+# and the peak memory (maximum resident set) of `codes -c -l -d`:
+#   16 MiB of ASCII text                 at most 80 MiB
+#   64 MiB of ASCII text                 under 5x the input (320 MiB)
+# Exit status 1 when a target is missed, 2 for a missing tool.
+#
+#   bench/cli-vs-xxd.sh [-n RUNS] PATH-TO-DURERUR-CLI
+set -euo pipefail
+
+runs=5
+if [[ "${1:-}" == "-n" ]]; then
+    runs=$2
+    shift 2
+fi
+if [[ $# -ne 1 ]]; then
+    echo "usage: $0 [-n RUNS] PATH-TO-DURERUR-CLI" >&2
+    exit 2
+fi
+cli=$(realpath "$1")
+[[ -x "$cli" ]] || { echo "$cli is not a program: build the durerur-cli target" >&2; exit 2; }
+for tool in xxd iconv /usr/bin/time; do
+    command -v "$tool" >/dev/null ||
+        { echo "$tool is needed (scripts/install-deps.sh installs it)" >&2; exit 2; }
+done
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/durerur-cli-bench.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+# repeated LINE: LINE over and over (yes ends by SIGPIPE when head has enough).
+repeated() { yes "$1" || true; }
+mib=$((1 << 20))
+ascii='The quick brown fox jumps over the lazy dog; 0123456789.'
+repeated "$ascii" | head -c $((16 * mib)) >"$scratch/ascii16"
+repeated "$ascii" | head -c $((64 * mib)) >"$scratch/ascii64"
+# Whole lines of characters that code page 936 has, about 16 MiB.
+chinese='中文汉字测试，编码转换：每个字符两个字节。'
+repeated "$chinese" | head -n $((16 * mib / (${#chinese} * 3 + 1))) >"$scratch/chinese16"
+
+# cpu FILE COMMAND...: the CPU seconds (user + sys, children included) of one
+# run of COMMAND with FILE as standard input and /dev/null as output.
+cpu() {
+    local input=$1
+    shift
+    /usr/bin/time -f '%U %S' -o "$scratch/time" "$@" <"$input" >/dev/null
+    awk '{ printf "%.3f\n", $1 + $2 }' "$scratch/time"
+}
+
+# peak FILE COMMAND...: the peak resident memory in KiB of one run.
+peak() {
+    local input=$1
+    shift
+    /usr/bin/time -f '%M' -o "$scratch/time" "$@" <"$input" >/dev/null
+    cat "$scratch/time"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+failures=0
+printf '%-34s %12s %12s %8s %8s\n' case durerur-cli reference ratio target
+
+# compare NAME TARGET FILE "CLI ARGS" "REFERENCE COMMAND": RUNS pairs, in turn.
+compare() {
+    local name=$1 target=$2 input=$3 args=$4 reference=$5
+    local a=() b=() i
+    # One run of each first, not counted: the files into the page cache.
+    cpu "$input" "$cli" $args >/dev/null
+    cpu "$input" sh -c "$reference" >/dev/null
+    for ((i = 0; i < runs; ++i)); do
+        a+=("$(cpu "$input" "$cli" $args)")
+        b+=("$(cpu "$input" sh -c "$reference")")
+    done
+    local ma mb ratio verdict
+    ma=$(printf '%s\n' "${a[@]}" | median)
+    mb=$(printf '%s\n' "${b[@]}" | median)
+    ratio=$(awk -v a="$ma" -v b="$mb" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+    verdict=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r <= t) ? "ok" : "MISSED" }')
+    [[ "$verdict" == ok ]] || failures=$((failures + 1))
+    printf '%-34s %10s s %10s s %7sx %7sx %s\n' "$name" "$ma" "$mb" "$ratio" "$target" "$verdict"
+}
+
+xxd='exec xxd -p'
+compare 'ASCII, default layout' 2 "$scratch/ascii16" 'codes --code-page 1252' "$xxd"
+for layout in -d -l -ld -c -cd -cl -cld; do
+    compare "ASCII, layout $layout" 4 "$scratch/ascii16" "codes $layout --code-page 1252" "$xxd"
+done
+compare 'Chinese, --code-page 936' 2 "$scratch/chinese16" 'codes --code-page 936' \
+    'iconv -f UTF-8 -t GBK | xxd -p'
+
+echo
+printf '%-34s %12s %12s\n' 'peak memory of codes -c -l -d' measured limit
+for size in 16 64; do
+    limit=$((size == 16 ? 80 * 1024 : 5 * size * 1024 - 1))
+    kib=$(for ((i = 0; i < 3; ++i)); do peak "$scratch/ascii$size" "$cli" codes -cld --code-page 1252; done | median)
+    verdict=ok
+    [[ $kib -le $limit ]] || { verdict=MISSED; failures=$((failures + 1)); }
+    printf '%-34s %8s KiB %8s KiB %s\n' "$size MiB of ASCII text" "$kib" "$limit" "$verdict"
+done
+
+if [[ $failures -ne 0 ]]; then
+    echo "$failures target(s) missed"
+    exit 1
+fi
+echo "all targets met"
