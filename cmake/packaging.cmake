@@ -51,6 +51,15 @@ if(WIN32)
   set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
   set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
   set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+  # The setup program's own version block, shown in its file properties
+  # (single quotes: CPack copies the value into its configuration as it is).
+  string(JOIN "\n  " CPACK_NSIS_DEFINES
+    "VIProductVersion '${PROJECT_VERSION}'"
+    "VIAddVersionKey /LANG=0 'ProductName' 'Durerur'"
+    "VIAddVersionKey /LANG=0 'ProductVersion' '${PROJECT_VERSION}'"
+    "VIAddVersionKey /LANG=0 'FileDescription' 'Durerur Setup'"
+    "VIAddVersionKey /LANG=0 'FileVersion' '${PROJECT_VERSION}'"
+    "VIAddVersionKey /LANG=0 'CompanyName' '${CPACK_PACKAGE_VENDOR}'")
 
   # The read-me, in both packages, with Windows line ends for Notepad.
   configure_file(${PROJECT_SOURCE_DIR}/resources/windows/README.txt.in
