@@ -75,7 +75,7 @@ done
 # The zip holds one folder named after the package, with just the programs
 # and the read-me in it.
 zip_list=$(cmake -E tar tf "$zip" | sed -n "s|^$name/\([^/][^/]*\)$|\1|p" | LC_ALL=C sort)
-zip_all=$(cmake -E tar tf "$zip" | grep -v '/$' | wc -l)
+zip_all=$(cmake -E tar tf "$zip" | grep -cv '/$')
 [[ "$zip_list" == "$expected_list" && $zip_all -eq ${#expected[@]} ]] ||
   fail "$(basename "$zip") holds [$(cmake -E tar tf "$zip" | tr '\n' ' ')], not $name/ with [${expected[*]}]"
 
@@ -121,7 +121,7 @@ silent_install() {
   installed=$(cd "$install_dir" 2>/dev/null && ls | LC_ALL=C sort) ||
     fail "the $which silent install made no $install_dir"
   [[ "$installed" == "$(printf '%s\nUninstall.exe' "$expected_list" | LC_ALL=C sort)" ]] ||
-    fail "after the $which install, the install folder holds [$(echo $installed)], not [${expected[*]} Uninstall.exe]"
+    fail "after the $which install, the install folder holds [${installed//$'\n'/ }], not [${expected[*]} Uninstall.exe]"
   [[ -f "$start_menu/Uninstall.lnk" ]] || fail "no Start-menu entry Durerur/Uninstall after the $which install"
   if [[ $gui -eq 1 ]]; then
     [[ -f "$start_menu/Durerur.lnk" ]] || fail "no Start-menu entry Durerur/Durerur after the $which install"
