@@ -82,26 +82,45 @@ cli_case() {
   rm -f "$err"
 }
 
+# What only a process shows; the conversions themselves are the in-process
+# table (durerur_cli_tests), which ctest has run under Wine above.
 # Chinese arguments survive although Wine's ANSI code page is 1252: the tool
 # reads its command line as UTF-16.
-cli_case codes-936-chinese-argument - 0 "  0xD6D0" "" codes --code-page 936 中
-cli_case codes-936-char-per-line - 0 $'[中]0xD6D0\n[A]0x41' "" codes -c -l --code-page 936 中A
-cli_case codes-936-stdin-utf8 $'中文\r\n' 0 "  0xD6D0  0xCEC4" "" codes --code-page 936
-cli_case codes-1252-decimal - 0 "  233" "" codes -d --code-page 1252 é
-# Windows' best-fit substitute; ICU writes "?" here.
-cli_case codes-1252-best-fit - 0 "  0x41" "" codes --code-page 1252 Ā
-cli_case codes-936-unrepresentable - 0 "  0x3F" "" codes --code-page 936 ☃
-cli_case chars-hex - 0 "AB" "" chars 41 42
-cli_case chars-936-lead-byte-alone - 0 "  [0xA1]�" "" chars -c --code-page 936 A1
-cli_case chars-1252-euro - 0 "€" "" chars --code-page 1252 80
-cli_case chars-negative-decimal - 0 "A" "" chars -d -- -191
-cli_case chars-stdin $'48 49\n' 0 "HI" "" chars
-cli_case chars-bad-code - 1 "" "''0x4G'' is not a valid integer value." chars 4G
-cli_case chars-empty - 1 "" "" chars "   "
-cli_case stdin-not-utf8 $'\xff\xfe' 2 "" "UTF-8" codes --code-page 1252
-cli_case unknown-option - 2 "" "--bogus" codes --bogus A
-cli_case unsupported-code-page - 2 "" "1234" codes --code-page 1234 A
-cli_case version - 0 "1.0.0.1008" "" --version
+cli_case chinese-argument - 0 $'[中]0xD6D0\n[A]0x41' "" codes -c -l --code-page 936 中A
+cli_case whole-code-argument - 0 "中" "" chars -w --code-page 65001 E4B8AD
+cli_case stdin-utf8-crlf $'中文\r\n' 0 "  0xD6D0  0xCEC4" "" codes --code-page 936
+cli_case stdin-codes $'48 49\n' 0 "HI" "" chars
+cli_case status-bad-code - 1 "" "''0x4G'' is not a valid integer value." chars 4G
+cli_case status-empty - 1 "" "nothing to look up" chars "   "
+cli_case status-stdin-not-utf8 $'\xff\xfe' 2 "" "UTF-8" codes --code-page 1252
+cli_case status-unsupported-code-page - 2 "" "1234" codes --code-page 1234 A
+
+# Output that cannot be written: a full disk, a closed standard output, a
+# reader that has gone (SIGPIPE ignored, so that Wine's own processes live).
+cli_write_error() {
+  local name=$1 how=$2 status=0 err
+  err=$(mktemp)
+  case $how in
+    full) "${run[@]}" "$cli" codes --code-page 1252 abc >/dev/full 2>"$err" || status=$? ;;
+    closed) "${run[@]}" "$cli" codes --code-page 1252 abc >&- 2>"$err" || status=$? ;;
+    reader-gone)
+      status=$( (trap '' PIPE
+        head -c 300000 /dev/zero | tr '\0' a |
+          { "${run[@]}" "$cli" codes -l --code-page 1252 2>"$err"; echo $? >"$err.status"; } |
+          head -c 1 >/dev/null)
+        cat "$err.status"; rm -f "$err.status") ;;
+  esac
+  if [[ $status -eq 1 ]] && grep -q "^durerur-cli: cannot write the result: " "$err"; then
+    echo "ok     $name"
+  else
+    echo "FAILED $name: status $status (want 1), stderr [$(cat "$err")]"
+    failures=$((failures + 1))
+  fi
+  rm -f "$err"
+}
+cli_write_error write-error-disk-full full
+cli_write_error write-error-stdout-closed closed
+cli_write_error write-error-reader-gone reader-gone
 
 # On a terminal Wine gives the program a console, so the tool writes UTF-16
 # through WriteConsoleW and Wine shows it in the terminal's UTF-8.

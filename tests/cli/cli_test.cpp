@@ -61,6 +61,14 @@ TEST_P(CliTest, GivesOutputMessageAndStatus)
 
 const std::string cp1252 = "--code-page=1252";
 
+// Where 1252 lacks a character, Windows writes its best-fit look-alike
+// (U+0100 gives "A"); ICU writes "?".
+#ifdef _WIN32
+const std::string bestFitOfAMacron = "  0x41\n";
+#else
+const std::string bestFitOfAMacron = "  0x3F\n";
+#endif
+
 std::string caseName(const testing::TestParamInfo<Case>& row) { return row.param.name; }
 
 std::string repeated(std::string_view piece, int times)
@@ -96,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, CliTest, testing::Values(
          "  0x9439FC36\n", "", 54936},
     Case{"Utf8CodePage", {"codes", "-d", "--code-page", "65001", "é"}, "", 0, "  50089\n", ""},
     Case{"Unrepresentable", {"codes", "-c", cp1252, "中"}, "", 0, "  [?]0x3F\n", ""},
+    Case{"UnrepresentableIn936", {"codes", "--code-page", "936", "☃"}, "", 0, "  0x3F\n", ""},
+    Case{"BestFitOrQuestionMark", {"codes", cp1252, "Ā"}, "", 0, bestFitOfAMacron, ""},
     // The window's 256 limit does not apply here.
     Case{"LongerThanTheField", {"codes", "-l", cp1252, std::string(300, 'a')}, "", 0,
          repeated("0x61\n", 300), ""},
