@@ -5,9 +5,15 @@
 // codes should cost about the same. TextToCodes is measured on 256
 // characters, the most the window's field holds, in each of the eight
 // layouts, in code page 1252 and in code page 936 with Chinese text.
+// writeCodes, the command-line tool's path, is measured on 16 MiB of UTF-8
+// input (printable ASCII in 1252, Chinese in 936) in each layout; its
+// bytes_per_second counts input bytes, to set against `xxd -p` on the same
+// bytes (about 100 MB/s on the machines this runs on) and
+// `iconv -f UTF-8 -t GBK | xxd -p`.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +21,7 @@
 #include "conversion/codes_to_text.h"
 #include "conversion/notation.h"
 #include "conversion/text_to_codes.h"
+#include "conversion/utf8.h"
 
 namespace {
 
@@ -122,6 +129,106 @@ BENCHMARK(BM_TextToCodes_256Chars_Cp1252)
 BENCHMARK(BM_TextToCodes_256Chars_Cp936)
     ->ArgName("layout")
     ->Arg(0)->Arg(1)->Arg(10)->Arg(11)->Arg(100)->Arg(101)->Arg(110)->Arg(111);
+
+// 16 MiB of UTF-8: printable ASCII, or Chinese characters of three bytes
+// each; as UTF-16, with its UTF-8 size.
+struct BulkText {
+    std::u16string text;
+    std::size_t utf8Bytes;
+};
+
+const BulkText& bulkText(unsigned codePage)
+{
+    auto make = [](unsigned cp) {
+        constexpr std::size_t bytes = std::size_t{16} << 20;
+        std::u16string text;
+        std::uint32_t seed = 1;
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        if (cp == 936) {
+            while (text.size() * 3 < bytes)
+                text += static_cast<char16_t>(0x4E00 + (next() >> 8) % 0x51A6);
+        } else {
+            while (text.size() < bytes)
+                text += static_cast<char16_t>(u' ' + (next() >> 8) % 95);
+        }
+        return BulkText{text, durerur::toUtf8(text).size()};
+    };
+    static const BulkText ascii = make(1252);
+    static const BulkText chinese = make(936);
+    return codePage == 936 ? chinese : ascii;
+}
+
+void writeCodes(benchmark::State& state, unsigned codePage)
+{
+    const auto layout = state.range(0);
+    const bool chk1 = layout >= 100;
+    const bool chk2 = layout % 100 >= 10;
+    const bool chk3 = layout % 10 == 1;
+    const BulkText& bulk = bulkText(codePage);
+    const CodePage& cp = page(codePage);
+    std::size_t written = 0;
+    for (auto _ : state) {
+        written = 0;
+        durerur::writeCodes(bulk.text, chk1, chk2, chk3, cp, [&](std::string_view piece) {
+            benchmark::DoNotOptimize(piece.data());
+            written += piece.size();
+        });
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bulk.utf8Bytes));
+    state.counters["output_bytes"] = static_cast<double>(written);
+}
+
+// The same from the UTF-8 input, decoded a block at a time.
+void writeCodesUtf8(benchmark::State& state, unsigned codePage)
+{
+    const auto layout = state.range(0);
+    const bool chk1 = layout >= 100;
+    const bool chk2 = layout % 100 >= 10;
+    const bool chk3 = layout % 10 == 1;
+    const std::string utf8 = durerur::toUtf8(bulkText(codePage).text);
+    const CodePage& cp = page(codePage);
+    for (auto _ : state) {
+        durerur::writeCodes(utf8, chk1, chk2, chk3, cp, [&](std::string_view piece) {
+            benchmark::DoNotOptimize(piece.data());
+        });
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(utf8.size()));
+}
+
+void BM_WriteCodes_16MiB_AsciiCp1252(benchmark::State& state) { writeCodes(state, 1252); }
+void BM_WriteCodes_16MiB_ChineseCp936(benchmark::State& state) { writeCodes(state, 936); }
+void BM_WriteCodesUtf8_16MiB_AsciiCp1252(benchmark::State& state) { writeCodesUtf8(state, 1252); }
+void BM_WriteCodesUtf8_16MiB_ChineseCp936(benchmark::State& state) { writeCodesUtf8(state, 936); }
+
+BENCHMARK(BM_WriteCodes_16MiB_AsciiCp1252)
+    ->ArgName("layout")
+    ->Arg(0)->Arg(1)->Arg(10)->Arg(11)->Arg(100)->Arg(101)->Arg(110)->Arg(111)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCodes_16MiB_ChineseCp936)
+    ->ArgName("layout")
+    ->Arg(0)->Arg(1)->Arg(10)->Arg(11)->Arg(100)->Arg(101)->Arg(110)->Arg(111)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCodesUtf8_16MiB_AsciiCp1252)
+    ->ArgName("layout")
+    ->Arg(0)->Arg(1)->Arg(10)->Arg(11)->Arg(100)->Arg(101)->Arg(110)->Arg(111)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCodesUtf8_16MiB_ChineseCp936)
+    ->ArgName("layout")
+    ->Arg(0)->Arg(1)->Arg(10)->Arg(11)->Arg(100)->Arg(101)->Arg(110)->Arg(111)
+    ->Unit(benchmark::kMillisecond);
+
+// UTF-8 input to UTF-16, the step before writeCodes.
+void BM_FromUtf8_16MiB(benchmark::State& state)
+{
+    const std::string utf8 = durerur::toUtf8(bulkText(static_cast<unsigned>(state.range(0))).text);
+    for (auto _ : state) {
+        auto text = durerur::fromUtf8(utf8);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(utf8.size()));
+}
+
+BENCHMARK(BM_FromUtf8_16MiB)->ArgName("cp")->Arg(1252)->Arg(936)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,9 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 
 #include "text_parts.h"
+#include "utf8.h"
 
 namespace durerur {
 namespace {
@@ -13,6 +16,7 @@ namespace {
 using Code = CodePage::Code;
 
 constexpr std::size_t chunkSize = 64 * 1024;
+constexpr std::size_t blockUnits = 16 * 1024;
 
 // The most units an entry takes besides its bracketed character: two
 // spaces, brackets, "0x", eight hex digits, ten decimal digits in
@@ -36,20 +40,6 @@ Char* putHex(Char* p, const Code& c)
         *p++ = static_cast<Char>(pair[0]);
         *p++ = static_cast<Char>(pair[1]);
     }
-    return p;
-}
-
-template <typename Char>
-Char* putDecimal(Char* p, std::uint32_t value)
-{
-    char digits[10];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (n != 0)
-        *p++ = static_cast<Char>(digits[--n]);
     return p;
 }
 
@@ -103,15 +93,64 @@ char* putText(char* p, std::u16string_view text)
 }
 
 // The room an entry may need, in units of either output.
-std::size_t entryRoom(const Code& c, std::u16string_view shownText)
+std::size_t entryRoom(std::u16string_view shownText)
 {
-    return entryFrame + (c.shownIsUnit ? 3 : 3 * shownText.size());
+    return entryFrame + 3 + 3 * shownText.size();
+}
+
+// Up to three decimal digits of each value below 1000, and how many; and
+// the three digits of each, zero-padded.
+struct ThreeDigits {
+    std::array<char, 3> digits;
+    char count;
+    std::array<char, 3> padded;
+};
+
+constexpr auto threeDigits = [] {
+    std::array<ThreeDigits, 1000> table{};
+    for (std::size_t v = 0; v < 1000; ++v) {
+        const auto d = [v](std::size_t div) { return static_cast<char>('0' + v / div % 10); };
+        table[v].padded = {d(100), d(10), d(1)};
+        if (v < 10)
+            table[v].digits = {d(1), 0, 0};
+        else if (v < 100)
+            table[v].digits = {d(10), d(1), 0};
+        else
+            table[v].digits = table[v].padded;
+        table[v].count = static_cast<char>(v < 10 ? 1 : v < 100 ? 2 : 3);
+    }
+    return table;
+}();
+
+// The value in decimal without leading zeros, three digits at a time.
+template <typename Char>
+[[gnu::always_inline]] inline Char* putDecimal(Char* p, std::uint32_t value)
+{
+    std::uint32_t groups[3];
+    int n = 0;
+    while (value >= 1000) {
+        groups[n++] = value % 1000;
+        value /= 1000;
+    }
+    const ThreeDigits& head = threeDigits[value];
+    p[0] = static_cast<Char>(head.digits[0]);
+    p[1] = static_cast<Char>(head.digits[1]);
+    p[2] = static_cast<Char>(head.digits[2]);
+    p += head.count;
+    while (n != 0) {
+        const ThreeDigits& group = threeDigits[groups[--n]];
+        p[0] = static_cast<Char>(group.padded[0]);
+        p[1] = static_cast<Char>(group.padded[1]);
+        p[2] = static_cast<Char>(group.padded[2]);
+        p += 3;
+    }
+    return p;
 }
 
 // One entry of a layout, written at `p`; returns its end. `shownText` is the
 // bracketed character when it is not a single unit.
 template <bool showCharacter, bool perLine, bool decimal, typename Char>
-Char* putEntry(Char* p, const Code& c, std::u16string_view shownText)
+[[gnu::always_inline]] inline Char* putEntry(Char* p, Code c, std::u16string_view shownText)
 {
     if constexpr (!perLine) {
         *p++ = ' ';
@@ -137,31 +176,18 @@ Char* putEntry(Char* p, const Code& c, std::u16string_view shownText)
     return p;
 }
 
-// Calls `visit(code, shownText)` for each character of `text` in order.
-// shownText is filled only where the bracketed character is wanted and is
-// not a single unit.
-template <bool showCharacter, typename Visit>
-void forEachCode(std::u16string_view text, const CodePage& codePage, Visit visit)
+// The code of the character at text[i], and the index after it.
+[[gnu::always_inline]] inline Code nextCode(const char16_t* text, std::size_t size, std::size_t& i,
+                                            const CodePage& codePage)
 {
-    const char16_t* const s = text.data();
-    const std::size_t n = text.size();
-    std::u16string shownText;
-    for (std::size_t i = 0; i < n;) {
-        const char16_t u = s[i];
-        Code c;
-        if (detail::isHighSurrogate(u) && i + 1 < n && detail::isLowSurrogate(s[i + 1])) [[unlikely]] {
-            c = codePage.code(u, s[i + 1]);
-            i += 2;
-        } else {
-            c = codePage.code(u);
-            ++i;
-        }
-        if constexpr (showCharacter) {
-            if (!c.shownIsUnit) [[unlikely]]
-                shownText = codePage.decode(c.bytes());
-        }
-        visit(c, std::u16string_view(shownText));
+    const char16_t u = text[i];
+    if (detail::isHighSurrogate(u) && i + 1 < size && detail::isLowSurrogate(text[i + 1]))
+        [[unlikely]] {
+        i += 2;
+        return codePage.code(u, text[i - 1]);
     }
+    ++i;
+    return codePage.code(u);
 }
 
 // Calls f(showCharacter, perLine, decimal) with each flag as a compile-time
@@ -180,6 +206,121 @@ void withLayout(bool showCharacter, bool perLine, bool decimal, F f)
     });
 }
 
+template <bool showCharacter, bool perLine, bool decimal>
+void linesOf(std::u16string_view text, const CodePage& codePage, Lines& lines, std::u16string& oneLine)
+{
+    std::u16string shownText;
+    std::u16string entry;
+    for (std::size_t i = 0; i < text.size();) {
+        const Code c = nextCode(text.data(), text.size(), i, codePage);
+        if constexpr (showCharacter) {
+            if (!c.shownIsUnit) [[unlikely]]
+                shownText = codePage.decode(c.bytes());
+        }
+        entry.resize(entryRoom(shownText));
+        char16_t* const end = putEntry<showCharacter, perLine, decimal>(entry.data(), c, shownText);
+        const std::u16string_view written(entry.data(), static_cast<std::size_t>(end - entry.data()));
+        if constexpr (perLine)
+            lines.emplace_back(written);
+        else
+            oneLine += written;
+    }
+}
+
+// Fills a buffer of chunkSize bytes and hands it on whenever the next entry
+// might not fit.
+class Chunks {
+public:
+    explicit Chunks(const std::function<void(std::string_view)>& sink)
+        : sink_(sink), buffer_(new char[chunkSize])
+    {
+    }
+    char* begin() const { return buffer_.get(); }
+    char* end() const { return buffer_.get() + chunkSize; }
+    void flush(char* p)
+    {
+        if (p != begin())
+            sink_(std::string_view(begin(), static_cast<std::size_t>(p - begin())));
+    }
+    const std::function<void(std::string_view)>& sink() const { return sink_; }
+
+private:
+    const std::function<void(std::string_view)>& sink_;
+    std::unique_ptr<char[]> buffer_;
+};
+
+// Writes the entries of one layout into chunks, a block of text at a time.
+template <bool showCharacter, bool perLine, bool decimal>
+class LayoutWriter {
+public:
+    explicit LayoutWriter(const CodePage& codePage, Chunks& chunks)
+        : codePage_(codePage), chunks_(chunks), p_(chunks.begin())
+    {
+    }
+
+    // The entries of the characters of `text`, which holds whole characters
+    // (a pair is never split between two blocks).
+    void entries(std::u16string_view text)
+    {
+        char* p = p_;
+        // Below this an entry of one shown unit always fits.
+        char* const limit = chunks_.end() - (entryFrame + 3);
+        const char16_t* const s = text.data();
+        const std::size_t n = text.size();
+        for (std::size_t i = 0; i < n;) {
+            const Code c = nextCode(s, n, i, codePage_);
+            std::u16string_view shown;
+            if constexpr (showCharacter) {
+                if (!c.shownIsUnit) [[unlikely]] {
+                    shownText_ = codePage_.decode(c.bytes());
+                    shown = shownText_;
+                }
+            }
+            if (p > limit || !shown.empty()) [[unlikely]] {
+                const std::size_t room = entryRoom(shown);
+                if (static_cast<std::size_t>(chunks_.end() - p) < room) {
+                    chunks_.flush(p);
+                    p = chunks_.begin();
+                }
+                if (room > chunkSize) { // a bracketed text longer than any code page gives
+                    std::string entry(room, '\0');
+                    char* const end = putEntry<showCharacter, perLine, decimal>(entry.data(), c, shown);
+                    entry.resize(static_cast<std::size_t>(end - entry.data()));
+                    if constexpr (perLine)
+                        entry += '\n';
+                    for (std::size_t at = 0; at < entry.size(); at += chunkSize)
+                        chunks_.sink()(std::string_view(entry).substr(at, chunkSize));
+                    continue;
+                }
+            }
+            p = putEntry<showCharacter, perLine, decimal>(p, c, shown);
+            if constexpr (perLine)
+                *p++ = '\n';
+        }
+        p_ = p;
+    }
+
+    // Ends the one line of a one-line layout and hands on what is left.
+    void finish()
+    {
+        if constexpr (!perLine) {
+            if (p_ == chunks_.end()) {
+                chunks_.flush(p_);
+                p_ = chunks_.begin();
+            }
+            *p_++ = '\n';
+        }
+        chunks_.flush(p_);
+        p_ = chunks_.begin();
+    }
+
+private:
+    const CodePage& codePage_;
+    Chunks& chunks_;
+    char* p_;
+    std::u16string shownText_;
+};
+
 } // namespace
 
 Lines TextToCodes(std::u16string_view text, bool showCharacter, bool perLine, bool decimal,
@@ -191,21 +332,9 @@ Lines TextToCodes(std::u16string_view text, bool showCharacter, bool perLine, bo
         lines.reserve(text.size());
     else
         oneLine.reserve(text.size() * 8);
-    withLayout(showCharacter, perLine, decimal, [&](auto showC, auto perL, auto dec) {
-        constexpr bool s = decltype(showC)::value;
-        constexpr bool p = decltype(perL)::value;
-        constexpr bool d = decltype(dec)::value;
-        std::u16string entry;
-        forEachCode<s>(text, codePage, [&](const Code& c, std::u16string_view shownText) {
-            entry.resize(entryRoom(c, shownText));
-            char16_t* const begin = entry.data();
-            char16_t* const end = putEntry<s, p, d>(begin, c, shownText);
-            const std::u16string_view written(begin, static_cast<std::size_t>(end - begin));
-            if constexpr (p)
-                lines.emplace_back(written);
-            else
-                oneLine += written;
-        });
+    withLayout(showCharacter, perLine, decimal, [&](auto s, auto p, auto d) {
+        linesOf<decltype(s)::value, decltype(p)::value, decltype(d)::value>(text, codePage, lines,
+                                                                            oneLine);
     });
     if (!perLine)
         lines.push_back(std::move(oneLine));
@@ -215,44 +344,33 @@ Lines TextToCodes(std::u16string_view text, bool showCharacter, bool perLine, bo
 void writeCodes(std::u16string_view text, bool showCharacter, bool perLine, bool decimal,
                 const CodePage& codePage, const std::function<void(std::string_view)>& sink)
 {
-    const std::unique_ptr<char[]> buffer(new char[chunkSize]);
-    char* const begin = buffer.get();
-    char* p = begin;
-    auto flush = [&] {
-        if (p != begin)
-            sink(std::string_view(begin, static_cast<std::size_t>(p - begin)));
-        p = begin;
-    };
-    withLayout(showCharacter, perLine, decimal, [&](auto showC, auto perL, auto dec) {
-        constexpr bool s = decltype(showC)::value;
-        constexpr bool l = decltype(perL)::value;
-        constexpr bool d = decltype(dec)::value;
-        forEachCode<s>(text, codePage, [&](const Code& c, std::u16string_view shownText) {
-            const std::size_t room = entryRoom(c, shownText);
-            if (static_cast<std::size_t>(begin + chunkSize - p) < room) [[unlikely]] {
-                flush();
-                if (room > chunkSize) { // a bracketed text longer than any code page gives
-                    std::string entry(room, '\0');
-                    char* const end = putEntry<s, l, d>(entry.data(), c, shownText);
-                    entry.resize(static_cast<std::size_t>(end - entry.data()));
-                    if constexpr (l)
-                        entry += '\n';
-                    for (std::size_t at = 0; at < entry.size(); at += chunkSize)
-                        sink(std::string_view(entry).substr(at, chunkSize));
-                    return;
-                }
-            }
-            p = putEntry<s, l, d>(p, c, shownText);
-            if constexpr (l)
-                *p++ = '\n';
-        });
+    Chunks chunks(sink);
+    withLayout(showCharacter, perLine, decimal, [&](auto s, auto p, auto d) {
+        LayoutWriter<decltype(s)::value, decltype(p)::value, decltype(d)::value> writer(codePage,
+                                                                                      chunks);
+        writer.entries(text);
+        writer.finish();
     });
-    if (!perLine) {
-        if (p == begin + chunkSize)
-            flush();
-        *p++ = '\n';
-    }
-    flush();
+}
+
+void writeCodes(std::string_view utf8Text, bool showCharacter, bool perLine, bool decimal,
+                const CodePage& codePage, const std::function<void(std::string_view)>& sink)
+{
+    if (!isUtf8(utf8Text))
+        throw std::invalid_argument("the text is not well-formed UTF-8");
+    Chunks chunks(sink);
+    withLayout(showCharacter, perLine, decimal, [&](auto s, auto p, auto d) {
+        LayoutWriter<decltype(s)::value, decltype(p)::value, decltype(d)::value> writer(codePage,
+                                                                                      chunks);
+        // Decoded a block at a time: no copy of the whole text in UTF-16.
+        std::unique_ptr<char16_t[]> block(new char16_t[blockUnits]);
+        std::string_view rest = utf8Text;
+        while (!rest.empty()) {
+            const std::size_t units = decodeUtf8Part(rest, block.get(), blockUnits).value();
+            writer.entries(std::u16string_view(block.get(), units));
+        }
+        writer.finish();
+    });
 }
 
 } // namespace durerur

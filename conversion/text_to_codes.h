@@ -32,4 +32,11 @@ Lines TextToCodes(std::u16string_view text, bool showCharacter, bool perLine, bo
 void writeCodes(std::u16string_view text, bool showCharacter, bool perLine, bool decimal,
                 const CodePage& codePage, const std::function<void(std::string_view)>& sink);
 
+// The same for a text in UTF-8, read as fromUtf8 reads it but a block at a
+// time, so that memory stays constant beyond the UTF-8 itself. Throws
+// std::invalid_argument, before anything reaches `sink`, when the text is
+// not well-formed UTF-8.
+void writeCodes(std::string_view utf8Text, bool showCharacter, bool perLine, bool decimal,
+                const CodePage& codePage, const std::function<void(std::string_view)>& sink);
+
 } // namespace durerur

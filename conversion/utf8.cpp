@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <stdexcept>
 
 namespace durerur {
 namespace {
@@ -32,27 +34,32 @@ std::size_t utf8Size(std::u16string_view utf16)
 
 } // namespace
 
-std::optional<std::u16string> fromUtf8(std::string_view utf8)
+std::optional<std::size_t> decodeUtf8Part(std::string_view& utf8, char16_t* out, std::size_t capacity)
 {
-    // Every byte gives at most one unit (four bytes give two), so the input's
-    // size bounds the output's.
-    std::u16string out(utf8.size(), u'\0');
-    char16_t* o = out.data();
+    if (capacity < 8)
+        throw std::invalid_argument("decodeUtf8Part needs room for eight units");
+    char16_t* o = out;
+    // Room for eight units (an ASCII run) or one pair is kept free below it.
+    char16_t* const oLimit = out + capacity - 8;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const unsigned char* const end = p + utf8.size();
-    while (p < end) {
+    auto done = [&] {
+        utf8.remove_prefix(static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(utf8.data())));
+        return static_cast<std::size_t>(o - out);
+    };
+    while (p < end && o <= oLimit) {
         // ASCII eight bytes at a time: most text is mostly ASCII.
-        while (end - p >= 8) {
+        if (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
-            if (word & 0x8080808080808080u)
-                break;
-            for (int i = 0; i < 8; ++i)
-                *o++ = p[i];
-            p += 8;
+            if ((word & 0x8080808080808080u) == 0) {
+                for (int i = 0; i < 8; ++i)
+                    o[i] = p[i];
+                o += 8;
+                p += 8;
+                continue;
+            }
         }
-        if (p == end)
-            break;
         const unsigned char b0 = *p;
         if (b0 < 0x80) {
             *o++ = b0;
@@ -88,8 +95,34 @@ std::optional<std::u16string> fromUtf8(std::string_view utf8)
             return std::nullopt;
         }
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    return done();
+}
+
+std::optional<std::u16string> fromUtf8(std::string_view utf8)
+{
+    // Decoded through a small buffer and appended, so the result's memory is
+    // written once (a string sized up front would be zero-filled first).
+    // Every byte gives at most one unit (four bytes give two), so the
+    // input's size bounds the output's.
+    std::u16string out;
+    out.reserve(utf8.size());
+    char16_t buffer[4096];
+    while (!utf8.empty()) {
+        const std::optional<std::size_t> units = decodeUtf8Part(utf8, buffer, std::size(buffer));
+        if (!units)
+            return std::nullopt;
+        out.append(buffer, *units);
+    }
     return out;
+}
+
+bool isUtf8(std::string_view utf8)
+{
+    char16_t buffer[4096];
+    while (!utf8.empty())
+        if (!decodeUtf8Part(utf8, buffer, std::size(buffer)))
+            return false;
+    return true;
 }
 
 void appendUtf8(std::u16string_view utf16, std::string& out)

@@ -1,5 +1,6 @@
 // Streaming text to codes: writeCodes gives TextToCodes's lines as UTF-8 in
 // bounded pieces; and one code page shared by several threads.
+#include <algorithm>
 #include <cstddef>
 #include <ostream>
 #include <stdexcept>
@@ -65,6 +66,9 @@ const WriteCase writeCases[] = {
     {"LongChinese936", 936, repeated(u"\u4E2D\u6587\u5B57", 20000)},
     {"EveryBmpUnitUtf8", 65001, unitRange(0, 0xFFFF)},
     {"EveryBmpUnit932", 932, unitRange(0, 0xFFFF)},
+    // Pairs at every offset from the edges of the blocks UTF-8 input is
+    // decoded in.
+    {"LongPairsUtf8", 65001, repeated(u"a\U0001F600\u4E2D", 30000)},
 };
 
 struct Written {
@@ -122,7 +126,40 @@ TEST_P(WriteCodesTest, WritesTextToCodesLinesInBoundedPieces)
     }
 }
 
+TEST_P(WriteCodesTest, Utf8InputWritesTheSame)
+{
+    // From UTF-8 the text has no lone surrogates: toUtf8 made them U+FFFD.
+    const WriteCase& c = GetParam();
+    const std::string utf8 = toUtf8(c.text);
+    const WriteCase asRead{c.name, c.codePage, fromUtf8(utf8).value()};
+    for (int layout = 0; layout < 8; ++layout) {
+        const bool showCharacter = (layout & 4) != 0;
+        const bool perLine = (layout & 2) != 0;
+        const bool decimal = (layout & 1) != 0;
+        SCOPED_TRACE(testing::Message() << "layout " << showCharacter << perLine << decimal);
+        std::string text;
+        std::size_t largest = 0;
+        writeCodes(utf8, showCharacter, perLine, decimal, page(c.codePage), [&](std::string_view piece) {
+            text += piece;
+            largest = std::max(largest, piece.size());
+        });
+        ASSERT_EQ(text, expectedText(asRead, showCharacter, perLine, decimal));
+        EXPECT_LE(largest, pieceLimit);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, WriteCodesTest, testing::ValuesIn(writeCases), caseName<WriteCase>);
+
+TEST(WriteCodes, IllFormedUtf8WritesNothing)
+{
+    // The bad byte comes after more than one block of good text.
+    std::string utf8(100000, 'A');
+    utf8 += "\xFF";
+    int calls = 0;
+    EXPECT_THROW(writeCodes(utf8, false, true, false, page(1252), [&](std::string_view) { ++calls; }),
+                 std::invalid_argument);
+    EXPECT_EQ(calls, 0);
+}
 
 TEST(WriteCodes, LongTextComesInSeveralPieces)
 {
