@@ -133,6 +133,24 @@ else
   failures=$((failures + 1))
 fi
 
+# Far more than one piece of output: a character whose bytes are split
+# between two pieces still reaches the console whole, never as U+FFFD.
+zh_input=$(mktemp)
+printf '中文汉字%.0s' {1..10000} >"$zh_input"
+console_out=$(LANG=C.UTF-8 script -qec \
+  "cmake/wine-run.sh '$prefix' '$cli' codes -c -l --code-page 936 <'$zh_input'" /dev/null </dev/null || true)
+rm -f "$zh_input"
+# Wine's console hides and shows the cursor around each write: its escape
+# sequences go before the lines are counted.
+lines=$(sed $'s/\e\\[[?0-9;]*[A-Za-z]//g' <<<"$console_out" |
+  grep -c '^\[[中文汉字]\]0x[0-9A-F]\{4\}' || true)
+if [[ $lines -eq 40000 && "$console_out" != *$'\uFFFD'* ]]; then
+  echo "ok     console-split-characters"
+else
+  echo "FAILED console-split-characters: $lines of 40000 lines whole"
+  failures=$((failures + 1))
+fi
+
 step "done"
 if [[ $failures -ne 0 ]]; then
   echo "Windows build: $failures check(s) failed"
