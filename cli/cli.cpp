@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include <charconv>
+#include <exception>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -274,6 +275,10 @@ int runCli(const std::vector<std::string>& arguments, const std::function<std::s
         tell(err, std::string("durerur-cli: cannot read standard input: ") + e.what() + "\n");
     } catch (const std::bad_alloc&) {
         tell(err, "durerur-cli: out of memory\n");
+    } catch (const std::exception& e) {
+        // Not expected from ordinary input (the system's code page missing
+        // its tables, say); still a message and a status, never an abort.
+        tell(err, std::string("durerur-cli: ") + e.what() + "\n");
     }
     return exitFailure;
 }

@@ -22,10 +22,10 @@ enum ExitStatus : int {
 // returns the exit status. `readInput` is called only when no TEXT/CODES
 // argument is given and returns the whole of standard input; it may throw
 // ReadError. Result lines go to `out` as they are made, messages to `err`,
-// both UTF-8; `out` is flushed before a success is returned. A WriteError
-// from `out`, a ReadError or std::bad_alloc becomes a message on `err` and
-// status 1; a failure of `err` itself is ignored, since nothing is left to
-// tell.
+// both UTF-8; `out` is flushed before the status is returned. A WriteError
+// from `out`, a ReadError, std::bad_alloc or any other exception becomes a
+// message on `err` and status 1; a failure of `err` itself is ignored, since
+// nothing is left to tell.
 int runCli(const std::vector<std::string>& arguments, const std::function<std::string()>& readInput,
            Output& out, Output& err);
 
