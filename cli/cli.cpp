@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <new>
@@ -172,6 +173,14 @@ void dropTrailingLineBreak(std::string& text)
         text.pop_back();
 }
 
+// Whether trimming leaves nothing: every unit up to U+0020, which in UTF-8
+// means every byte up to 0x20.
+bool isBlank(std::string_view utf8)
+{
+    return std::all_of(utf8.begin(), utf8.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) <= 0x20; });
+}
+
 // As the window shows an error: a full stop added unless the message already
 // ends in one or in a character below it.
 std::u16string shownMessage(std::u16string message)
@@ -207,21 +216,21 @@ int run(const std::vector<std::string>& arguments, const std::function<std::stri
 
     Options options;
     std::optional<CodePage> chosen;
-    std::optional<std::u16string> text;
+    std::string input;
     try {
         options = parseArguments(arguments);
         // Opened before standard input is read, so a bad number fails at once.
         if (options.codePage)
             chosen = openCodePage(*options.codePage);
-        std::string input;
         if (options.operands.empty()) {
             input = readInput();
             dropTrailingLineBreak(input);
         } else {
             input = joined(options.operands);
         }
-        text = fromUtf8(input);
-        if (!text)
+        // Checked whole before anything is written, so that bad input gives
+        // no output at all.
+        if (!isUtf8(input))
             throw UsageError{options.operands.empty() ? "standard input is not valid UTF-8"
                                                       : "the arguments are not valid UTF-8"};
     } catch (const UsageError& e) {
@@ -230,7 +239,7 @@ int run(const std::vector<std::string>& arguments, const std::function<std::stri
     }
 
     const bool codes = options.command == Options::Command::codes;
-    if (trimmed(*text).empty()) {
+    if (isBlank(input)) {
         tell(err, codes ? "durerur-cli: nothing to look up: the text is empty\n"
                         : "durerur-cli: nothing to look up: no codes given\n");
         return exitFailure;
@@ -238,14 +247,17 @@ int run(const std::vector<std::string>& arguments, const std::function<std::stri
     const CodePage& codePage = chosen ? *chosen : CodePage::system();
 
     if (codes) {
-        writeCodes(*text, options.first, options.perLine, options.decimal, codePage,
+        // Straight from the UTF-8: memory stays the input plus a constant.
+        writeCodes(std::string_view(input), options.first, options.perLine, options.decimal, codePage,
                    [&out](std::string_view piece) { out.write(piece); });
         return exitSuccess;
     }
 
+    const std::u16string text = *fromUtf8(input);
+    std::string().swap(input);
     Lines lines;
     try {
-        lines = CodesToText(trimmed(*text), options.first, options.perLine, options.decimal, codePage,
+        lines = CodesToText(trimmed(text), options.first, options.perLine, options.decimal, codePage,
                             options.whole ? CodeWidth::whole : CodeWidth::lowByte);
     } catch (const EConvertError& e) {
         tell(err, toUtf8(shownMessage(e.message())) + "\n");

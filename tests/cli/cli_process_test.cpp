@@ -115,14 +115,14 @@ INSTANTIATE_TEST_SUITE_P(Process, CliProcessTest, testing::Values(
 #define DURERUR_ADDRESS_SANITIZER 0
 #endif
 
-// 64 MiB of input under a 160 MiB address-space limit: its UTF-16 copy
-// alone does not fit, so the allocation fails inside the program.
+// 96 MiB of input through a pipe under a 100 MiB address-space limit: the
+// input alone does not fit, so an allocation fails inside the program.
 TEST(CliProcess, NoMemoryIsAMessageAndStatusOneNotAnAbort)
 {
     if (DURERUR_ADDRESS_SANITIZER)
         GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
-    const ToolRun run = runScript(R"sh(head -c 67108864 /dev/zero | tr '\0' a >in
-        ulimit -v 163840 && "$CLI" codes --code-page 1252 <in >/dev/null)sh");
+    const ToolRun run = runScript(R"sh(ulimit -v 102400 || exit 99
+        head -c 100663296 /dev/zero | tr '\0' a | "$CLI" codes --code-page 1252 >/dev/null)sh");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "durerur-cli: out of memory\n");
 }
