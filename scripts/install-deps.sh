@@ -14,6 +14,7 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth xdotool imagemagick libxcb1-dev
   dpkg-dev file valgrind
+  xxd time
 )
 # The window for Windows also needs Qt's source (fetched by
 # scripts/build-qt-windows.sh), Debian's Qt host tools, Ninja, NSIS for the
