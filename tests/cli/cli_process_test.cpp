@@ -80,6 +80,15 @@ INSTANTIATE_TEST_SUITE_P(Process, CliProcessTest, testing::Values(
     Case{"WholeRoundTrip",
          R"sh("$CLI" chars -d -w --code-page 936 -- $("$CLI" codes -d --code-page 936 中文Az€))sh", 0,
          "中文Az€\n", ""},
+    // Megabytes of input, through a pipe (read in blocks) and from a file
+    // (read into one buffer of its size), come out whole and in order: every
+    // byte's decimal code, as od shows them.
+    Case{"LongInputWholeAndInOrder",
+         R"sh(seq 1 300000 >in
+            head -c -1 in | od -An -v -tu1 | tr -s ' ' '\n' | sed '/^$/d' >want
+            cat in | "$CLI" codes -l -d --code-page 1252 >from-pipe
+            "$CLI" codes -l -d --code-page 1252 <in >from-file
+            cmp want from-pipe && cmp want from-file && echo same)sh", 0, "same\n", ""},
     Case{"UsageStatus", R"sh("$CLI" codes --bogus A)sh", 2, "",
          "durerur-cli: unknown option '--bogus'\nTry 'durerur-cli --help'.\n"},
     Case{"BadCodeStatus", R"sh("$CLI" chars --code-page 1252 4G)sh", 1, "",
