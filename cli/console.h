@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output.h"
@@ -24,6 +25,19 @@ std::vector<std::string> utf8Arguments(int argc, char** argv);
 // sequence shows as U+FFFD there.
 Output& standardOutput();
 Output& standardError();
+
+// One write and flush of standard output or standard error, for tools that
+// write their whole result at once. Throws WriteError as Output::write does.
+inline void writeOutput(std::string_view utf8)
+{
+    standardOutput().write(utf8);
+    standardOutput().flush();
+}
+inline void writeError(std::string_view utf8)
+{
+    standardError().write(utf8);
+    standardError().flush();
+}
 
 // Standard input read whole, as UTF-8: the bytes of a pipe or file as they
 // come; text typed at a Windows console up to end of input (Ctrl+Z, Enter)
