@@ -1,5 +1,6 @@
 // Codes to text: any text either raises EConvertError or gives one line in a
-// one-line layout and one line per code read, at most 256, per line.
+// one-line layout and one line per code read, at most 256, per line; read as
+// whole codes it fails or succeeds alike.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,15 +40,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.empty())
         return 0;
     const durerur::CodePage& cp = durerur::fuzz::codePage(in.codePage);
+    // Whole codes read the same tokens: the same error, or as many entries.
+    auto outcome = [&](durerur::CodeWidth width, durerur::Lines& lines) -> std::u16string {
+        try {
+            lines = durerur::CodesToText(text, in.option1, in.option2, in.option3, cp, width);
+        } catch (const durerur::EConvertError& e) {
+            const std::u16string& message = e.message();
+            check(message.starts_with(u"''") && message.ends_with(u"'' is not a valid integer value"),
+                  "the message quotes the bad code");
+            return message;
+        }
+        return {};
+    };
     durerur::Lines lines;
-    try {
-        lines = durerur::CodesToText(text, in.option1, in.option2, in.option3, cp);
-    } catch (const durerur::EConvertError& e) {
-        const std::u16string& message = e.message();
-        check(message.starts_with(u"''") && message.ends_with(u"'' is not a valid integer value"),
-              "the message quotes the bad code");
+    durerur::Lines wholeLines;
+    const std::u16string error = outcome(durerur::CodeWidth::lowByte, lines);
+    check(outcome(durerur::CodeWidth::whole, wholeLines) == error,
+          "whole codes fail where low bytes fail");
+    if (!error.empty())
         return 0;
-    }
+    check(wholeLines.size() == lines.size(), "whole codes give as many lines");
 
     if (!in.option2) {
         check(lines.size() == 1, "one line in a one-line layout");
