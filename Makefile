@@ -1,6 +1,6 @@
 # A thin wrapper over the CMake presets: `make run` and `make test` first
 # install what is missing (Debian 12), then configure, build and go.
-.PHONY: all deps build run cli test test-asan fuzz-smoke bench bench-check windows test-windows package-windows clean
+.PHONY: all deps build run cli test test-asan fuzz-smoke bench bench-check bench-cli windows test-windows package-windows clean
 
 FUZZ_SECONDS ?= 20
 
@@ -36,6 +36,10 @@ fuzz-smoke: deps
 
 bench: build
 	build/default/bin/durerur_bench
+
+# durerur-cli codes against xxd -p on 16 MiB (CPU time), and its peak memory.
+bench-cli: build
+	bench/cli-vs-xxd.sh build/default/bin/durerur-cli
 
 # CodesToText may cost at most twice as much with 16 MiB of text after the
 # 256th code (instruction counts, so a busy machine gives the same answer).
