@@ -39,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string_view text = durerur::trimmed(in.text);
     if (text.empty())
         return 0;
-    const durerur::CodePage& cp = durerur::fuzz::codePage(in.codePage);
+    const durerur::CodePage* const page = durerur::fuzz::codePage(in.codePage);
+    if (!page)
+        return 0;
+    const durerur::CodePage& cp = *page;
     // Whole codes read the same tokens: the same error, or as many entries.
     auto outcome = [&](durerur::CodeWidth width, durerur::Lines& lines) -> std::u16string {
         try {

@@ -67,17 +67,22 @@ inline void check(bool holds, const char* what)
         fail(what);
 }
 
-// The code page of that number, opened once for the run.
-inline const CodePage& codePage(unsigned number)
+// The code page of that number, opened once for the run; nullptr where this
+// system lacks its tables (Wine has none for GB18030), and the input is
+// then skipped.
+inline const CodePage* codePage(unsigned number)
 {
     static std::optional<CodePage> pages[codePages.size()];
+    static bool tried[codePages.size()] = {};
     for (std::size_t i = 0; i < codePages.size(); ++i) {
         if (codePages[i] != number)
             continue;
-        check(isSupportedCodePage(number), "the code page opens");
-        if (!pages[i])
-            pages[i] = CodePage::open(number);
-        return *pages[i];
+        if (!tried[i]) {
+            tried[i] = true;
+            if (isSupportedCodePage(number))
+                pages[i].emplace(CodePage::open(number));
+        }
+        return pages[i] ? &*pages[i] : nullptr;
     }
     fail("unknown code page");
 }

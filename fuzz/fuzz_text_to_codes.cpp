@@ -96,7 +96,10 @@ void checkWholeCodesReadBack(const std::u16string& text, const durerur::CodePage
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const durerur::fuzz::Input in = durerur::fuzz::readInput(data, size);
-    const durerur::CodePage& cp = durerur::fuzz::codePage(in.codePage);
+    const durerur::CodePage* const page = durerur::fuzz::codePage(in.codePage);
+    if (!page)
+        return 0;
+    const durerur::CodePage& cp = *page;
     const durerur::Lines lines =
         durerur::TextToCodes(in.text, in.option1, in.option2, in.option3, cp);
 
