@@ -82,13 +82,16 @@ public:
     // table lookup once the unit has been seen.
     Code code(char16_t unit) const
     {
+        // Relaxed order is enough: an entry is one word, written whole, and
+        // nothing else is published with it.
         std::uint64_t packed = tables_->units[unit].load(std::memory_order_relaxed);
         if (packed == 0) [[unlikely]]
             packed = fillUnit(unit);
         return unpack(packed);
     }
 
-    // The code of a surrogate pair (high, low). Asks the converter each time.
+    // The code of a well-formed surrogate pair (high, low). Asks the
+    // converter each time.
     Code code(char16_t high, char16_t low) const;
 
 private:
