@@ -18,9 +18,11 @@ options=(
   -no-opengl -no-dbus -no-icu -no-zstd -no-openssl
   -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
   -no-feature-network -no-feature-sql -no-feature-printsupport
-  -no-feature-concurrent -no-feature-xml -no-feature-vulkan -no-feature-direct2d
+  -no-feature-concurrent -no-feature-xml -no-feature-vulkan
   # Debian's repacked source has no wintab headers.
   -no-feature-tabletevent
+  # Direct2D stays: without it QtGui leaves out the DirectWrite font database
+  # that the windows platform plugin links to.
 )
 
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
