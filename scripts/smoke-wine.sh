@@ -64,7 +64,11 @@ echo "screenshot: $screenshot"
 [[ "$result" == "  0x41  0x42" ]] || fail "the result box holds [$result], not [  0x41  0x42]"
 echo "AB converts to [$result]"
 
-xdotool windowfocus --sync "$window" key Escape
+# Esc in the result box leaves the window open; in the text field (client
+# 245, 48) it closes the window.
+xdotool mousemove --window "$window" 245 48 click 1
+sleep 0.3
+xdotool key Escape
 for _ in $(seq 100); do
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1
