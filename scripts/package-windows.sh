@@ -161,13 +161,9 @@ if [[ $gui -eq 1 ]]; then
   window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Durerur\(' | head -n 1) || true
   [[ -n "$window" ]] || fail "the installed Durerur.exe showed no window within 60 s"
   xdotool windowfocus --sync "$window" key Escape
-  for _ in $(seq 150); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "Esc did not close the installed Durerur.exe"
   status=0
-  wait "$app_pid" || status=$?
+  wait_for_exit "$app_pid" 300 || status=$?
+  [[ $status -ne 124 ]] || fail "Esc did not close the installed Durerur.exe"
   app_pid=
   [[ $status -eq 0 ]] || fail "the installed Durerur.exe ended with exit code $status"
   kill "$xvfb_pid" 2>/dev/null || true

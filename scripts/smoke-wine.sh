@@ -69,13 +69,9 @@ echo "AB converts to [$result]"
 xdotool mousemove --window "$window" 245 48 click 1
 sleep 0.3
 xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "Esc did not close the window"
 status=0
-wait "$app_pid" || status=$?
+wait_for_exit "$app_pid" || status=$?
+[[ $status -ne 124 ]] || fail "Esc did not close the window"
 app_pid=
 [[ $status -eq 0 ]] || fail "the program ended with exit code $status"
 echo "the program ended with exit code 0"

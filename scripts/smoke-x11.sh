@@ -44,15 +44,11 @@ echo "screenshot: $screenshot"
 
 xdotool windowfocus --sync "$window" key Escape
 status=0
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$app_pid" 2>/dev/null; then
+wait_for_exit "$app_pid" || status=$?
+if [[ $status -eq 124 ]]; then
   echo "Esc did not close the window" >&2
   exit 1
 fi
-wait "$app_pid" || status=$?
 app_pid=
 cat "$workdir/program.log"
 if [[ $status -ne 0 ]]; then

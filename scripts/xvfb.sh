@@ -16,3 +16,17 @@ start_xvfb() {
   fi
   export DISPLAY=":$display"
 }
+
+# wait_for_exit PID [TENTHS]: waits up to TENTHS tenths of a second (default
+# 100) for the background process PID to end. Returns its exit status, or
+# 124 while it is still running.
+wait_for_exit() {
+  local pid=$1 tenths=${2:-100} i status=0
+  for ((i = 0; i < tenths; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && return 124
+  wait "$pid" || status=$?
+  return "$status"
+}
