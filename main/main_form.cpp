@@ -1,8 +1,12 @@
 #include "main_form.h"
 
 #include <algorithm>
+#include <optional>
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTabBar>
@@ -21,9 +25,11 @@ namespace {
 
 // QLineEdit's maxLength cuts typed or pasted text at a count of UTF-16 units,
 // which can keep the first half of a surrogate pair, a unit that is no
-// character (and converts to 0x3F). Every cut ends at the cursor: this drops
-// such a half there, so that the character that did not fit goes whole.
-// Qt starts the field's undo history afresh after such a correction.
+// character (and converts to 0x3F). The field's event filter keeps typed,
+// pasted and input-method text from being cut so (see fittingWhole); for the
+// other ways in (a drop, the context menu, the program's own setText) this
+// validator drops such a half where every cut ends, at the cursor. Qt starts
+// the field's undo history afresh after such a correction.
 class WholeCharacters : public QValidator {
 public:
     using QValidator::QValidator;
@@ -37,6 +43,17 @@ public:
         return Acceptable;
     }
 };
+
+// What QLineEdit would keep of `text` put in place of the selection of
+// `field`, less the half pair at its end, when its cut would split a pair;
+// nothing when the cut leaves whole characters.
+std::optional<QString> fittingWhole(const QLineEdit& field, const QString& text)
+{
+    const qsizetype room = field.maxLength() - (field.text().size() - field.selectedText().size());
+    if (room <= 0 || text.size() <= room || !text[room - 1].isHighSurrogate())
+        return std::nullopt;
+    return text.first(room - 1);
+}
 
 std::u16string imeNameOf(const QWidget* control)
 {
@@ -229,11 +246,37 @@ bool TForm1::filterEvent(QWidget* control, QEvent* event)
     case QEvent::FocusOut:
         inputmethod::focusOut(imeNameOf(control));
         return false;
-    case QEvent::KeyPress:
-        return control != mmo1 && handleKey(control, *static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: {
+        const auto& key = *static_cast<const QKeyEvent*>(event);
+        if (control == lbledttxt && insertWholeCharacters(key))
+            return true;
+        return control != mmo1 && handleKey(control, key);
+    }
+    case QEvent::InputMethod:
+        if (control == lbledttxt) {
+            auto& input = *static_cast<QInputMethodEvent*>(event);
+            if (const std::optional<QString> fit = fittingWhole(*lbledttxt, input.commitString()))
+                input.setCommitString(*fit, input.replacementStart(), input.replacementLength());
+        }
+        return false;
     default:
         return false;
     }
+}
+
+// Typed or pasted text that lbledttxt would cut inside a surrogate pair: what
+// fits whole goes in as one edit, which undo takes back, and the key is used
+// up. Anything else is left to the field.
+bool TForm1::insertWholeCharacters(const QKeyEvent& key)
+{
+    const QString text = key.matches(QKeySequence::Paste) ? QGuiApplication::clipboard()->text()
+                                                          : key.text();
+    const std::optional<QString> fit = fittingWhole(*lbledttxt, text);
+    if (!fit)
+        return false;
+    if (!fit->isEmpty() || lbledttxt->hasSelectedText())
+        lbledttxt->insert(*fit);
+    return true;
 }
 
 // Keys as a dialog handles them: Enter presses the focused button, or else the

@@ -49,6 +49,7 @@ private:
     void bind(Sender* sender, Signal signal, void (TForm1::*handler)());
     bool filterEvent(QWidget* control, QEvent* event);
     bool handleKey(QWidget* control, const QKeyEvent& key);
+    bool insertWholeCharacters(const QKeyEvent& key);
     void showResult(const durerur::Lines& lines);
     QPushButton* visiblePageButton(bool cancel) const;
     void moveFocusWithinPage(QWidget* from, bool forward);

@@ -101,17 +101,6 @@ int throwFromEventHandler(char* program)
     return 3;
 }
 
-bool hasLoneSurrogate(const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            return true;
-    }
-    return false;
-}
-
 // How text reaches the field in the limit table.
 enum class Entry { Typed, Pasted, InputMethod, SetText };
 
@@ -725,48 +714,61 @@ void WindowTest::pasteLimits()
 
 // lbledttxt holds at most 256 UTF-16 units, and never half of a surrogate
 // pair: a character that does not fit whole is dropped, however it comes.
+// Undo then takes back the whole edit.
 void WindowTest::wholeCharacters_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("selected");
     QTest::addColumn<Entry>("entry");
     QTest::addColumn<QString>("entered");
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("cursorAfter");
+    QTest::addColumn<QString>("afterUndo");
     const QString emoji = QString::fromUtf16(u"\U0001F600");
     const QString han = QString::fromUtf16(u"\U00020000"); // a CJK ideograph beyond the BMP
     auto a = [](qsizetype n) { return QString(n, u'a'); };
     auto b = [](qsizetype n) { return QString(n, u'b'); };
-    QTest::newRow("256 letters fill the field") << "" << 0 << Entry::Pasted << a(256) << a(256) << 256;
-    QTest::newRow("300 letters are cut at 256") << "" << 0 << Entry::Pasted << a(300) << a(256) << 256;
-    QTest::newRow("255 letters and an emoji: the emoji dropped") << "" << 0 << Entry::Pasted << a(255) + emoji << a(255) << 255;
-    QTest::newRow("254 letters and an emoji: kept") << "" << 0 << Entry::Pasted << a(254) + emoji << a(254) + emoji << 256;
-    QTest::newRow("255 letters, emoji and more: the rest dropped too") << "" << 0 << Entry::Pasted << a(255) + emoji + b(3) << a(255) << 255;
-    QTest::newRow("emoji typed with 255 in the field: dropped") << a(255) << 255 << Entry::Typed << emoji << a(255) << 255;
-    QTest::newRow("emoji typed with 254 in the field: kept") << a(254) << 254 << Entry::Typed << emoji << a(254) + emoji << 256;
-    QTest::newRow("letter typed into a full field: dropped") << a(256) << 256 << Entry::Typed << "x" << a(256) << 256;
-    QTest::newRow("ideograph from the input method with 255: dropped") << a(255) << 255 << Entry::InputMethod << han << a(255) << 255;
-    QTest::newRow("ideograph from the input method with 254: kept") << a(254) << 254 << Entry::InputMethod << han << a(254) + han << 256;
+    QTest::newRow("256 letters fill the field") << "" << 0 << 0 << Entry::Pasted << a(256) << a(256) << 256 << "";
+    QTest::newRow("300 letters are cut at 256") << "" << 0 << 0 << Entry::Pasted << a(300) << a(256) << 256 << "";
+    QTest::newRow("255 letters and an emoji: the emoji dropped") << "" << 0 << 0 << Entry::Pasted << a(255) + emoji << a(255) << 255 << "";
+    QTest::newRow("254 letters and an emoji: kept") << "" << 0 << 0 << Entry::Pasted << a(254) + emoji << a(254) + emoji << 256 << "";
+    QTest::newRow("255 letters, emoji and more: the rest dropped too") << "" << 0 << 0 << Entry::Pasted << a(255) + emoji + b(3) << a(255) << 255 << "";
+    // The field's text set by the program has no undo history of its own.
+    QTest::newRow("emoji typed with 255 in the field: dropped") << a(255) << 255 << 0 << Entry::Typed << emoji << a(255) << 255 << a(255);
+    QTest::newRow("emoji typed with 254 in the field: kept") << a(254) << 254 << 0 << Entry::Typed << emoji << a(254) + emoji << 256 << a(254);
+    QTest::newRow("letter typed into a full field: dropped") << a(256) << 256 << 0 << Entry::Typed << "x" << a(256) << 256 << a(256);
+    QTest::newRow("ideograph from the input method with 255: dropped") << a(255) << 255 << 0 << Entry::InputMethod << han << a(255) << 255 << a(255);
+    QTest::newRow("ideograph from the input method with 254: kept") << a(254) << 254 << 0 << Entry::InputMethod << han << a(254) + han << 256 << a(254);
     // In the middle the cut falls at the cursor; the text after it stays.
     QTest::newRow("pasted in the middle: the split character dropped")
-        << a(200) << 100 << Entry::Pasted << b(55) + emoji + "c" << a(100) + b(55) + a(100) << 155;
+        << a(200) << 100 << 0 << Entry::Pasted << b(55) + emoji + "c" << a(100) + b(55) + a(100) << 155 << a(200);
     QTest::newRow("pasted in the middle: the pair fits")
-        << a(200) << 100 << Entry::Pasted << b(54) + emoji + "c" << a(100) + b(54) + emoji + a(100) << 156;
-    QTest::newRow("typed in the middle with 255: dropped") << a(255) << 10 << Entry::Typed << emoji << a(255) << 10;
-    QTest::newRow("set by the program: cut before the pair") << "" << 0 << Entry::SetText << a(255) + emoji << a(255) << 255;
+        << a(200) << 100 << 0 << Entry::Pasted << b(54) + emoji + "c" << a(100) + b(54) + emoji + a(100) << 156 << a(200);
+    QTest::newRow("typed in the middle with 255: dropped") << a(255) << 10 << 0 << Entry::Typed << emoji << a(255) << 10 << a(255);
+    // A selection makes room for what replaces it.
+    QTest::newRow("pasted over two units: the pair fits")
+        << a(256) << 0 << 2 << Entry::Pasted << emoji + "x" << emoji + a(254) << 2 << a(256);
+    QTest::newRow("pasted over one unit: the selection goes, the pair does not come")
+        << a(256) << 0 << 1 << Entry::Pasted << emoji << a(255) << 0 << a(256);
+    QTest::newRow("set by the program: cut before the pair") << "" << 0 << 0 << Entry::SetText << a(255) + emoji << a(255) << 255 << a(255);
 }
 
 void WindowTest::wholeCharacters()
 {
     QFETCH(QString, before);
     QFETCH(int, cursor);
+    QFETCH(int, selected);
     QFETCH(Entry, entry);
     QFETCH(QString, entered);
     QFETCH(QString, after);
     QFETCH(int, cursorAfter);
+    QFETCH(QString, afterUndo);
     QLineEdit* field = form->lbledttxt;
     field->setText(before);
     field->setCursorPosition(cursor);
+    if (selected > 0)
+        field->setSelection(cursor, selected);
     switch (entry) {
     case Entry::Typed:
         QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, entered, Qt::NoModifier);
@@ -788,9 +790,8 @@ void WindowTest::wholeCharacters()
     }
     QCOMPARE(field->text(), after);
     QCOMPARE(field->cursorPosition(), cursorAfter);
-    // Undo never brings a half pair back either.
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY2(!hasLoneSurrogate(field->text()), qPrintable(QStringLiteral("after undo: %1 units").arg(field->text().size())));
+    QCOMPARE(field->text(), afterUndo);
 }
 
 void WindowTest::links_data()
