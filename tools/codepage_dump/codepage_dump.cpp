@@ -74,12 +74,15 @@ int main(int argc, char** argv)
         durerur::writeError("durerur-codepage-dump: code page " + number + " is not available\n");
         return 2;
     }
-    const durerur::CodePage page = durerur::CodePage::open(codePage);
-    if (mode == "encode")
-        durerur::writeOutput(encodeTable(page));
-    else if (mode == "decode")
-        durerur::writeOutput(decodeTable(page));
-    else
+    if (mode != "encode" && mode != "decode")
         return usage();
+    const durerur::CodePage page = durerur::CodePage::open(codePage);
+    try {
+        durerur::writeOutput(mode == "encode" ? encodeTable(page) : decodeTable(page));
+    } catch (const durerur::WriteError& e) {
+        // The comparison script must not take a cut table for a whole one.
+        durerur::writeError(std::string("durerur-codepage-dump: ") + e.what() + "\n");
+        return 1;
+    }
     return 0;
 }
