@@ -15,12 +15,14 @@ build=build/windows-cross
 prefix=$PWD/$build/wineprefix
 run=(cmake/wine-run.sh "$prefix")
 
-# A fresh prefix every time; its server, if one is left from a previous run,
-# goes first.
-if [[ -d "$prefix" ]]; then
-  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-  rm -rf "$prefix"
-fi
+# Fresh prefixes every time (the tests' and the smoke test's); a server left
+# from a previous run goes first.
+for p in "$prefix" "$prefix-x11"; do
+  if [[ -d "$p" ]]; then
+    WINEPREFIX="$p" wineserver -k 2>/dev/null || true
+    rm -rf "$p"
+  fi
+done
 
 step "Qt for Windows, configure and build"
 scripts/build-windows.sh

@@ -4,6 +4,8 @@
 # (it must hold "  0x41  0x42"), takes a screenshot, presses Esc and expects
 # the program to end with exit code 0.
 #   scripts/smoke-wine.sh WINEPREFIX Durerur.exe [SCREENSHOT.png]
+# The prefix must not have a Wine server running without a display: Wine's
+# desktop process keeps the display it was started with.
 # Exit status 77 (skipped) when Xvfb, xdotool, xclip or ImageMagick's import
 # is missing; scripts/install-deps.sh --windows installs them.
 set -euo pipefail
@@ -24,6 +26,7 @@ xvfb_pid=
 app_pid=
 cleanup() {
   [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$workdir"
 }
