@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "notation.h"
+#include "conversion/notation.h"
 
 QString wrappableText(const QString& text)
 {

@@ -13,13 +13,13 @@
 #include <QUrl>
 #include <QValidator>
 
-#include "code_page.h"
-#include "codes_to_text.h"
+#include "conversion/code_page.h"
+#include "conversion/codes_to_text.h"
+#include "conversion/notation.h"
+#include "conversion/text_to_codes.h"
 #include "error_display.h"
 #include "input_method.h"
 #include "maker.h"
-#include "notation.h"
-#include "text_to_codes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QIcon>
 #include <QWidget>
 
-#include "lines.h"
+#include "conversion/lines.h"
 #include "link_label.h"
 #include "ui_main_form.h"
 

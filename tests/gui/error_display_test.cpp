@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "error_display.h"
-#include "notation.h"
+#include "conversion/notation.h"
 
 namespace {
 
