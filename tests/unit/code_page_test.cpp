@@ -170,14 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, OpenCodePageTest, testing::ValuesIn(openCases),
                          caseName<OpenCase>);
 
 // Every code page the program opens, by the same rules.
-class EachCodePageTest : public testing::TestWithParam<unsigned> {
-protected:
-    void SetUp() override
-    {
-        if (!test::hasTables(GetParam()))
-            GTEST_SKIP() << "this system has no tables for code page " << GetParam();
-    }
-};
+class EachCodePageTest : public test::SkipsMissingTables<unsigned> {};
 
 TEST_P(EachCodePageTest, AsciiRoundTripsInBothDirections)
 {
@@ -266,14 +259,7 @@ const EncodeCase encodeCases[] = {
     {"Utf8Chinese", 65001, u"\u4E2D", "\xE4\xB8\xAD"},
 };
 
-class EncodeTest : public testing::TestWithParam<EncodeCase> {
-protected:
-    void SetUp() override
-    {
-        if (!test::hasTables(GetParam().codePage))
-            GTEST_SKIP() << "this system has no tables for code page " << GetParam().codePage;
-    }
-};
+class EncodeTest : public test::SkipsMissingTables<EncodeCase> {};
 
 TEST_P(EncodeTest, BytesOfOneCharacter)
 {

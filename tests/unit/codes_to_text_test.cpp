@@ -244,14 +244,7 @@ const WholeCase wholeCases[] = {
     {"DollarPrefixDecimal", 936, u"$D6D0", false, false, true, {u"\u4E2D"}},
 };
 
-class WholeCodesTest : public testing::TestWithParam<WholeCase> {
-protected:
-    void SetUp() override
-    {
-        if (!test::hasTables(GetParam().codePage))
-            GTEST_SKIP() << "this system has no tables for code page " << GetParam().codePage;
-    }
-};
+class WholeCodesTest : public test::SkipsMissingTables<WholeCase> {};
 
 TEST_P(WholeCodesTest, ReadsTheWholeValue)
 {

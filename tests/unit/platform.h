@@ -2,6 +2,10 @@
 // differ between them.
 #pragma once
 
+#include <type_traits>
+
+#include <gtest/gtest.h>
+
 namespace durerur::test {
 
 enum class Platform {
@@ -18,5 +22,23 @@ inline bool hasTables(unsigned codePage)
 {
     return !(codePage == 54936 && platform() == Platform::Wine);
 }
+
+// A table whose rows each name a code page (a code-page number, or a case
+// with a `codePage` field): a row whose tables this system lacks is skipped
+// with the reason, not failed.
+template <typename Case>
+class SkipsMissingTables : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override
+    {
+        unsigned codePage = 0;
+        if constexpr (std::is_same_v<Case, unsigned>)
+            codePage = this->GetParam();
+        else
+            codePage = this->GetParam().codePage;
+        if (!hasTables(codePage))
+            GTEST_SKIP() << "this system has no tables for code page " << codePage;
+    }
+};
 
 } // namespace durerur::test

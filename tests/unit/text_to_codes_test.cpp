@@ -108,14 +108,7 @@ const LayoutCase layoutCases[] = {
      {u"[\U0001F600]0x9439FC36(2486828086)"}},
 };
 
-class TextToCodesLayoutTest : public testing::TestWithParam<LayoutCase> {
-protected:
-    void SetUp() override
-    {
-        if (!test::hasTables(GetParam().codePage))
-            GTEST_SKIP() << "this system has no tables for code page " << GetParam().codePage;
-    }
-};
+class TextToCodesLayoutTest : public test::SkipsMissingTables<LayoutCase> {};
 
 TEST_P(TextToCodesLayoutTest, GivesTheLines)
 {

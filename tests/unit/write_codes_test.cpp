@@ -97,14 +97,7 @@ std::string expectedText(const WriteCase& c, bool showCharacter, bool perLine, b
     return text;
 }
 
-class WriteCodesTest : public testing::TestWithParam<WriteCase> {
-protected:
-    void SetUp() override
-    {
-        if (!test::hasTables(GetParam().codePage))
-            GTEST_SKIP() << "this system has no tables for code page " << GetParam().codePage;
-    }
-};
+class WriteCodesTest : public test::SkipsMissingTables<WriteCase> {};
 
 TEST_P(WriteCodesTest, WritesTextToCodesLinesInBoundedPieces)
 {
