@@ -14,12 +14,8 @@ prefix=$1
 program=$2
 screenshot=${3:-smoke-wine.png}
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xdotool xclip import wine; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed" >&2
-    exit 77
-  fi
-done
+source "$here/xvfb.sh"
+require_tools Xvfb xdotool xclip import wine
 
 workdir=$(mktemp -d)
 xvfb_pid=
@@ -32,7 +28,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$here/xvfb.sh"
 start_xvfb "$workdir"
 
 DURERUR_WINE_DISPLAY=$DISPLAY "$here/../cmake/wine-run.sh" "$prefix" "$program" \

@@ -9,12 +9,8 @@ set -euo pipefail
 
 program=$1
 screenshot=${2:-smoke-x11.png}
-for tool in Xvfb xdotool import; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed" >&2
-    exit 77
-  fi
-done
+source "$(dirname "$0")/xvfb.sh"
+require_tools Xvfb xdotool import
 
 workdir=$(mktemp -d)
 xvfb_pid=
@@ -26,7 +22,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$(dirname "$0")/xvfb.sh"
 start_xvfb "$workdir"
 
 XDG_RUNTIME_DIR=$workdir QT_QPA_PLATFORM=xcb "$program" >"$workdir/program.log" 2>&1 &

@@ -3,6 +3,18 @@
 # display, exports DISPLAY and sets xvfb_pid; the caller stops it. Xvfb's log
 # goes to WORKDIR/xvfb.log. -noreset: without it, a connection made just after
 # the last client has left is sometimes refused.
+# require_tools TOOL...: ends the script with exit status 77 (skipped) when a
+# tool is not installed.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "skipped: $tool is not installed" >&2
+      exit 77
+    fi
+  done
+}
+
 start_xvfb() {
   local workdir=$1 displayfd display
   # Xvfb picks a free display itself and writes its number to the pipe.
