@@ -37,7 +37,8 @@ fuzz-smoke: deps
 bench: build
 	build/default/bin/durerur_bench
 
-# durerur-cli codes against xxd -p on 16 MiB (CPU time), and its peak memory.
+# durerur-cli codes against xxd -p on 16 MiB (CPU time), and the peak memory
+# of codes and chars -w for 1 GiB streamed through them.
 bench-cli: build
 	bench/cli-vs-xxd.sh build/default/bin/durerur-cli
 
