@@ -24,3 +24,7 @@ endfunction()
 
 durerur_add_man_page(durerur-cli
   "look up the byte codes of characters and the characters of byte codes")
+if(TARGET durerur)
+  durerur_add_man_page(durerur
+    "look up the byte codes of characters and the characters of byte codes in a window")
+endif()
