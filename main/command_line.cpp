@@ -8,16 +8,6 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QFileInfo>
-
-#ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
-#include <shellapi.h>
-#endif
 
 #include "conversion/version.h"
 
@@ -145,73 +135,9 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& progra
     return result;
 }
 
-QStringList programArguments(int argc, char** argv)
-{
-    QStringList arguments;
-#ifdef Q_OS_WIN
-    (void)argv;
-    int count = 0;
-    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 0; i < count; ++i)
-            arguments << QString::fromWCharArray(wide[i]);
-        LocalFree(wide);
-        return arguments;
-    }
-#endif
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
-
-QString programName(const char* argv0)
-{
-#ifdef Q_OS_WIN
-    (void)argv0;
-    wchar_t path[MAX_PATH + 1];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
-    if (length > 0 && length <= MAX_PATH)
-        return QFileInfo(QString::fromWCharArray(path, static_cast<qsizetype>(length))).baseName();
-    return QStringLiteral("Durerur");
-#else
-    if (!argv0)
-        return QStringLiteral("durerur");
-    const QString path = QString::fromLocal8Bit(argv0);
-    return path.sliced(path.lastIndexOf(u'/') + 1);
-#endif
-}
-
-namespace {
-
-#ifdef Q_OS_WIN
-// Qt's rule for a GUI program: a box, unless the program has a console or
-// was started with its standard handles redirected (by QProcess, say).
-bool useMessageBox()
-{
-    if (GetConsoleWindow())
-        return false;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    GetStartupInfoW(&startup);
-    return (startup.dwFlags & STARTF_USESTDHANDLES) == 0;
-}
-#endif
-
-} // namespace
-
-bool showCommandLineText(const CommandLine& commandLine, const QString& programName)
+bool writeCommandLineText(const CommandLine& commandLine, const QString& programName)
 {
     const bool error = commandLine.action == CommandLine::Action::fail;
-#ifdef Q_OS_WIN
-    if (useMessageBox()) {
-        QString text = commandLine.text;
-        if (text.endsWith(u'\n'))
-            text.chop(1);
-        MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.utf16()),
-                    reinterpret_cast<const wchar_t*>(programName.utf16()),
-                    MB_OK | MB_TOPMOST | MB_SETFOREGROUND | (error ? MB_ICONERROR : MB_ICONINFORMATION));
-        return true;
-    }
-#endif
     std::FILE* stream = error ? stderr : stdout;
     const QByteArray bytes = commandLine.text.toLocal8Bit();
     const auto size = static_cast<std::size_t>(bytes.size());

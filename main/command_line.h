@@ -55,3 +55,7 @@ QString programName(const char* argv0);
 // written; help or version that cannot be written are reported on standard
 // error.
 bool showCommandLineText(const CommandLine& commandLine, const QString& programName);
+
+// Writes a text of parseCommandLine to standard output, or standard error for
+// `fail`; what showCommandLineText does where no box is shown.
+bool writeCommandLineText(const CommandLine& commandLine, const QString& programName);
