@@ -57,7 +57,7 @@ bool showCommandLineText(const CommandLine& commandLine, const QString& programN
 {
     if (!useMessageBox())
         return writeCommandLineText(commandLine, programName);
-    QString text = commandLine.text;
+    QString text = commandLine.boxText;
     if (text.endsWith(u'\n'))
         text.chop(1);
     const UINT icon = commandLine.action == CommandLine::Action::fail ? MB_ICONERROR : MB_ICONINFORMATION;

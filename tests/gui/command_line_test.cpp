@@ -122,6 +122,7 @@ void CommandLineTest::arguments()
     if (action == CommandLine::Action::fail) {
         QCOMPARE(result.exitStatus, 2);
         QCOMPARE(result.text, message + QStringLiteral("\nTry 'durerur --help'.\n"));
+        QCOMPARE(result.boxText, result.text);
     } else {
         QCOMPARE(result.exitStatus, 0);
         QCOMPARE(result.text.isEmpty(), action == CommandLine::Action::runWindow);
@@ -138,11 +139,18 @@ void CommandLineTest::texts()
     QCOMPARE(version.value(1), QStringLiteral("Copyright (c) 2026 The Durerur developers"));
     QCOMPARE(version.value(2), QStringLiteral("Licence: MIT (the LICENSE file that comes with the program)"));
 
-    const QString help = parseCommandLine(withProgram(QStringLiteral("-h")), name).text;
-    QVERIFY(help.startsWith(QStringLiteral("Usage: durerur [OPTION]...\n")));
+    const CommandLine help = parseCommandLine(withProgram(QStringLiteral("-h")), name);
+    QVERIFY(help.text.startsWith(QStringLiteral("Usage: durerur [OPTION]...\n")));
     for (const char* option : {"\n      --code-page N ", "\n  -h, --help ", "\n  -v, --version ",
                                "\n  durerur --code-page 936 "})
-        QVERIFY2(help.contains(QLatin1String(option)), option);
+        QVERIFY2(help.text.contains(QLatin1String(option)), option);
+    for (const QString& line : help.text.split(u'\n'))
+        QVERIFY2(line.size() <= 79, qPrintable(line));
+    // A message box wraps by itself: there an option is one line.
+    QVERIFY(help.boxText.contains(QStringLiteral(
+        "\n--code-page N: convert with the Windows code page N for the whole run instead of the "
+        "system's: 874, 932, 936, 949, 950, 1250 to 1258, 54936 (GB18030) or 65001 (UTF-8)\n")));
+    QVERIFY(help.boxText.contains(QStringLiteral("\n-h, --help: show this help and exit\n")));
 }
 
 // With --code-page 936 the window gives GBK codes whatever the system's code
