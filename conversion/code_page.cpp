@@ -115,13 +115,17 @@ unsigned codePageForLocale(std::string_view codeset, std::string_view name)
 
 CodePageUnavailable::CodePageUnavailable(unsigned number)
     : std::runtime_error([number] {
-          std::string message = "unsupported code page: " + std::to_string(number) + " (supported here:";
+          std::string message = "code page " + std::to_string(number);
+          message += detail::findKnownCodePage(number)
+                         ? " cannot be opened: this system lacks its tables"
+                         : " is not an ANSI code page this program knows";
+          message += "; the code pages supported here are";
           const char* separator = " ";
           for (unsigned supported : supportedCodePages()) {
               message += separator + std::to_string(supported);
               separator = ", ";
           }
-          return message + ")";
+          return message;
       }()),
       number_(number)
 {

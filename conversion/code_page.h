@@ -17,8 +17,8 @@ struct KnownCodePage;
 
 // Raised when a code page cannot be opened: a number that is no ANSI code
 // page the library knows, or one whose tables this system lacks. what() is
-// the message the programs show for it, "unsupported code page: 437
-// (supported here: 874, 932, ...)", listing the code pages that open here.
+// the message both programs show for it: it names the number, says which of
+// the two it is and lists the code pages that do open here.
 class CodePageUnavailable : public std::runtime_error {
 public:
     explicit CodePageUnavailable(unsigned number);

@@ -105,13 +105,12 @@ std::string repeated(std::string_view piece, int times)
     return s;
 }
 
+// The library's message, which the window shows too: it names the number
+// and the code pages supported here.
 std::string unsupportedMessage(const std::string& number)
 {
-    std::string supported;
-    for (unsigned n : supportedCodePages())
-        supported += (supported.empty() ? "" : ", ") + std::to_string(n);
-    return "durerur-cli: unsupported code page: " + number + " (supported here: " + supported +
-           ")\nTry 'durerur-cli --help'.\n";
+    return "durerur-cli: " + std::string(CodePageUnavailable(static_cast<unsigned>(std::stoul(number))).what()) +
+           "\nTry 'durerur-cli --help'.\n";
 }
 
 // clang-format off

@@ -160,7 +160,7 @@ TEST_P(OpenCodePageTest, OpensOnlyAnsiCodePages)
     } catch (const CodePageUnavailable& e) {
         EXPECT_EQ(e.number(), c.number);
         const std::string message = e.what();
-        EXPECT_NE(message.find("code page: " + std::to_string(c.number) + " "), std::string::npos)
+        EXPECT_NE(message.find("code page " + std::to_string(c.number) + " "), std::string::npos)
             << message;
         EXPECT_NE(message.find("1252"), std::string::npos) << message;
     }
