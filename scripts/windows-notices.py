@@ -29,8 +29,14 @@ import re
 import shutil
 import subprocess
 import sys
+import textwrap
 
-INCLUDE_RE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.MULTILINE)
+INCLUDE_RE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
+CONDITION_RE = re.compile(r'^\s*#\s*(if|ifdef|ifndef|elif|else|endif)\b(.*)')
+# Platforms other than Windows, as Qt's sources test for them.
+OTHER_OS_RE = re.compile(r'\b(Q_OS_(DARWIN|MACOS|MAC|APPLE|IOS|TVOS|WATCHOS|UNIX|LINUX|ANDROID|WASM|'
+                         r'QNX|VXWORKS|INTEGRITY|HAIKU|SOLARIS|FREEBSD|NETBSD|OPENBSD)|__APPLE__)\b')
+WINDOWS_RE = re.compile(r'\bQ_OS_WIN(32|64)?\b')
 MEMBER_RE = re.compile(r'([^\s()]+\.a)\(([^()\s]+)\)')
 LOAD_RE = re.compile(r'^LOAD (\S+\.(?:o|obj))$', re.MULTILINE)
 SOURCE_SUFFIXES = ('.c', '.cc', '.cpp', '.cxx', '.h', '.hh', '.hpp', '.inc')
@@ -55,6 +61,43 @@ def attribution_entries(path):
     with open(path, encoding='utf-8') as f:
         data = json.load(f, strict=False)
     return data if isinstance(data, list) else [data]
+
+
+def other_os_only(condition, negated):
+    """Whether code under this #if condition (or its #else, NEGATED) is for
+    other platforms only: a plain test for another platform, or a negated
+    test for Windows."""
+    condition = condition.split('//')[0].split('/*')[0]
+    other = OTHER_OS_RE.search(condition) and '!' not in condition and '||' not in condition
+    windows = WINDOWS_RE.search(condition) and '&&' not in condition and '||' not in condition
+    windows_negated = windows and '!' in condition
+    if negated:
+        return bool(windows and not windows_negated)
+    return bool(other or windows_negated)
+
+
+def windows_includes(lines):
+    """The names a source file includes, leaving out the #include lines that
+    only other platforms compile."""
+    stack = []
+    for line in lines:
+        match = CONDITION_RE.match(line)
+        if match:
+            kind, rest = match.groups()
+            if kind in ('if', 'ifdef', 'ifndef'):
+                condition = rest if kind == 'if' else (
+                    f'defined({rest.strip()})' if kind == 'ifdef' else f'!defined({rest.strip()})')
+                stack.append([condition, False])
+            elif stack and kind == 'elif':
+                stack[-1] = [rest, False]
+            elif stack and kind == 'else':
+                stack[-1][1] = True
+            elif stack and kind == 'endif':
+                stack.pop()
+            continue
+        match = INCLUDE_RE.match(line)
+        if match and not any(other_os_only(c, n) for c, n in stack):
+            yield match.group(1)
 
 
 def index(source, cache):
@@ -91,7 +134,7 @@ def index(source, cache):
             sources.append(path)
             if name.endswith(SOURCE_SUFFIXES):
                 with open(os.path.join(source, path), encoding='utf-8', errors='replace') as f:
-                    for included in INCLUDE_RE.findall(f.read()):
+                    for included in windows_includes(f):
                         includes.append(f'{path}\t{included}')
     with open(os.path.join(cache, 'sources.txt'), 'w', encoding='utf-8') as f:
         f.write(''.join(p + '\n' for p in sources))
@@ -229,14 +272,20 @@ def mingw_notices(path):
         if not wanted:
             continue
         name = p['License'].split('\n')[0]
-        out.append('Files: ' + ' '.join(wanted) + '\n')
-        out.append('Copyright: ' + p.get('Copyright', '').replace('\n', ' ').replace('\t', ' ') + '\n')
+        out.append(textwrap.fill('Files: ' + ' '.join(wanted), width=76,
+                                 subsequent_indent='       ', break_on_hyphens=False) + '\n')
+        holders = [h.strip() for h in p.get('Copyright', '').split('\n') if h.strip()]
+        out.append('Copyright: ' + '\n           '.join(holders) + '\n')
         out.append('License: ' + name + '\n')
         body = dep5_body(p['License'])
         if body:
             out.append('\n' + body + '\n')
-        elif name in licences and name not in used:
-            used.append(name)
+        else:
+            for part in re.split(r'\s+(?:and|or)\s+', name):
+                if part not in licences:
+                    fail(f'no text of the licence {part} in {path}')
+                if part not in used:
+                    used.append(part)
         out.append('\n')
     for name in used:
         out.append(f'License {name}:\n\n{licences[name]}\n\n')
@@ -334,10 +383,10 @@ def generate(args):
     title = f'Third-party software in Durerur {args.version} for Windows'
     out.append(heading(title))
     programs = ' and '.join(sorted(maps))
-    out.append(
-        f'{programs} are Durerur\'s own code, under the MIT licence (LICENSE.txt),\n'
-        'linked statically with the third-party code listed here. Each part keeps\n'
-        'its own licence; their texts follow.\n\n')
+    out.append(textwrap.fill(
+        f'{programs} are Durerur\'s own code, under the MIT licence (LICENSE.txt), '
+        'linked statically with the third-party code listed here. Each part keeps '
+        'its own licence; their texts follow.', width=76) + '\n\n')
     out.append('Contents\n\n')
     sections = []
     if uses_qt:
@@ -363,10 +412,11 @@ def generate(args):
             '\nThe source: exactly Debian\'s source package qt6-base, version\n'
             f'{qt_source_version} (Debian 12 "bookworm"). On Debian 12 with deb-src\n'
             f'entries: apt-get source qt6-base={qt_source_version}\n'
-            'It is also kept at https://snapshot.debian.org/package/qt6-base/ .\n'
-            'Durerur\'s source says how it was configured: scripts/build-qt-windows.sh.\n\n'
-            'Relinking with a modified Qt: take Durerur\'s source of this version and,\n'
-            'on Debian 12,\n'
+            'Debian keeps every version of its source packages in its snapshot\n'
+            'archive. Durerur\'s source says how Qt was configured:\n'
+            'scripts/build-qt-windows.sh.\n\n'
+            'Relinking with a modified Qt: take Durerur\'s source of this version\n'
+            '(from the web site named in README.txt) and, on Debian 12,\n'
             '  1. change scripts/build-qt-windows.sh so that it builds your modified\n'
             '     Qt (it builds Debian\'s qt6-base source with the options it lists and\n'
             '     installs the result in a cache folder of its own);\n'
