@@ -100,7 +100,7 @@ function(durerur_windows_programs_finish)
             --gcc-version ${package_version_g___mingw_w64_x86_64_posix}
             ${map_arguments}
     DEPENDS ${map_programs} ${PROJECT_SOURCE_DIR}/scripts/windows-notices.py ${notices_depends}
-    COMMENT "Third-party notices of ${map_programs}"
+    COMMENT "Third-party notices of the Windows programs"
     VERBATIM)
   add_custom_target(durerur_notices ALL DEPENDS ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)
 endfunction()

@@ -19,7 +19,8 @@
       of its files or includes one), the MinGW-w64 runtime and the GCC
       runtime libraries, the LGPL-3.0 and GPL-3.0 texts, the Qt source and
       how to relink. The output depends only on its inputs: no dates, no
-      paths of the build machine, a fixed order, Windows line ends.
+      paths of the build machine, a fixed order; UTF-8 with a byte-order
+      mark and Windows line ends.
 """
 
 import argparse
@@ -384,7 +385,8 @@ def generate(args):
     out.append(heading(title))
     programs = ' and '.join(sorted(maps))
     out.append(textwrap.fill(
-        f'{programs} are Durerur\'s own code, under the MIT licence (LICENSE.txt), '
+        f'{programs} {"are" if len(maps) > 1 else "is"} Durerur\'s own code, '
+        'under the MIT licence (LICENSE.txt), '
         'linked statically with the third-party code listed here. Each part keeps '
         'its own licence; their texts follow.', width=76) + '\n\n')
     out.append('Contents\n\n')
@@ -477,7 +479,9 @@ def generate(args):
 
     text = ''.join(out)
     text = re.sub(r'\n{3,}', '\n\n', text).rstrip('\n') + '\n'
-    with open(args.output, 'w', encoding='utf-8', newline='') as f:
+    # UTF-8 with a byte-order mark, as README.txt, so that every Notepad
+    # reads the names in it right.
+    with open(args.output, 'w', encoding='utf-8-sig', newline='') as f:
         f.write(crlf(text))
     if args.components:
         with open(args.components, 'w', encoding='utf-8') as f:
