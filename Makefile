@@ -1,6 +1,6 @@
 # A thin wrapper over the CMake presets: `make run` and `make test` first
 # install what is missing (Debian 12), then configure, build and go.
-.PHONY: all deps build run cli test test-asan fuzz-smoke bench bench-check bench-cli windows test-windows package-windows clean
+.PHONY: all deps build run cli test check-deb test-asan fuzz-smoke bench bench-check bench-cli windows test-windows package-windows clean
 
 FUZZ_SECONDS ?= 20
 
@@ -21,6 +21,11 @@ cli: build
 
 test: build
 	ctest --preset default
+
+# The Debian package of the default build, checked by lintian (no error or
+# warning) and hardening-check (every program in it).
+check-deb: build
+	scripts/check-deb.sh build/default
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps

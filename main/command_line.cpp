@@ -8,40 +8,75 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QFileInfo>
-
-#ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
-#include <shellapi.h>
-#endif
 
 #include "conversion/version.h"
 
 namespace {
 
-QString helpText(const QString& name)
+// The help, once for a terminal (lines of at most 79 columns, the options'
+// descriptions in a column) and once for a message box, which wraps lines
+// itself in a proportional font, so there each paragraph and each option is
+// one line.
+struct HelpRow {
+    const char* names; // indented as in the terminal's column
+    const char* description;
+};
+
+constexpr HelpRow helpOptions[] = {
+    {"      --code-page N",
+     "convert with the Windows code page N for the whole run instead of the system's: 874, 932, "
+     "936, 949, 950, 1250 to 1258, 54936 (GB18030) or 65001 (UTF-8)"},
+    {"  -h, --help", "show this help and exit"},
+    {"  -v, --version", "show the version and licence and exit"},
+};
+
+constexpr char helpDescription[] =
+    "Looks up the byte codes of characters and the characters of byte codes in a window, in the "
+    "system's ANSI code page or in the one that --code-page chooses. An unknown option or a bad "
+    "value ends the program with exit status 2 before the window opens.";
+
+// `text` broken at spaces into lines that end by column `width` (a longer
+// word stays whole). Every line starts at column `indent`: the caller has
+// filled the first one up to there, the others start with spaces.
+QString wrapped(const QString& text, qsizetype width, qsizetype indent)
 {
-    return QStringLiteral(
-               "Usage: %1 [OPTION]...\n"
-               "Looks up the byte codes of characters and the characters of byte codes in a\n"
-               "window, in the system's ANSI code page or in the one that --code-page chooses.\n"
-               "An unknown option or a bad value ends the program with exit status 2 before\n"
-               "the window opens.\n"
-               "\n"
-               "Options:\n"
-               "      --code-page N   convert with the Windows code page N for the whole run\n"
-               "                      instead of the system's: 874, 932, 936, 949, 950, 1250\n"
-               "                      to 1258, 54936 (GB18030) or 65001 (UTF-8)\n"
-               "  -h, --help          show this help and exit\n"
-               "  -v, --version       show the version and licence and exit\n"
-               "\n"
-               "Examples:\n"
-               "  %1 --code-page 936   an English system looking up GBK codes\n")
-        .arg(name);
+    QString out;
+    qsizetype column = indent;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (column > indent && column + 1 + word.size() > width) {
+            out += u'\n' + QString(indent, u' ');
+            column = indent;
+        } else if (column > indent) {
+            out += u' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+    }
+    return out;
+}
+
+QString helpText(const QString& name, bool forBox)
+{
+    constexpr qsizetype width = 79;
+    constexpr qsizetype column = 22;
+    const QString example = QStringLiteral("%1 --code-page 936").arg(name);
+    const QString exampleNote = QStringLiteral("an English system looking up GBK codes");
+    QString text = QStringLiteral("Usage: %1 [OPTION]...\n").arg(name);
+    text += (forBox ? QString::fromLatin1(helpDescription) : wrapped(QString::fromLatin1(helpDescription), width, 0))
+            + QStringLiteral("\n\nOptions:\n");
+    for (const HelpRow& row : helpOptions) {
+        const QString names = QString::fromLatin1(row.names);
+        const QString description = QString::fromLatin1(row.description);
+        if (forBox)
+            text += names.trimmed() + QStringLiteral(": ") + description + u'\n';
+        else
+            text += names.leftJustified(column) + wrapped(description, width, column) + u'\n';
+    }
+    text += QStringLiteral("\nExamples:\n");
+    text += forBox ? example + QStringLiteral(": ") + exampleNote + u'\n'
+                   : QStringLiteral("  ") + example + QStringLiteral("   ") + exampleNote + u'\n';
+    return text;
 }
 
 QString versionText(const QString& name)
@@ -56,7 +91,7 @@ CommandLine failure(const QString& message, const QString& name)
 {
     CommandLine result;
     result.action = CommandLine::Action::fail;
-    result.text = QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(name, message);
+    result.text = result.boxText = QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(name, message);
     result.exitStatus = commandLineUsageStatus;
     return result;
 }
@@ -131,10 +166,11 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& progra
     CommandLine result;
     if (parser.isSet(help)) {
         result.action = CommandLine::Action::showHelp;
-        result.text = helpText(programName);
+        result.text = helpText(programName, false);
+        result.boxText = helpText(programName, true);
     } else if (parser.isSet(version)) {
         result.action = CommandLine::Action::showVersion;
-        result.text = versionText(programName);
+        result.text = result.boxText = versionText(programName);
     } else if (number) {
         try {
             result.codePage = durerur::CodePage::open(*number);
@@ -145,73 +181,9 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& progra
     return result;
 }
 
-QStringList programArguments(int argc, char** argv)
-{
-    QStringList arguments;
-#ifdef Q_OS_WIN
-    (void)argv;
-    int count = 0;
-    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 0; i < count; ++i)
-            arguments << QString::fromWCharArray(wide[i]);
-        LocalFree(wide);
-        return arguments;
-    }
-#endif
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
-
-QString programName(const char* argv0)
-{
-#ifdef Q_OS_WIN
-    (void)argv0;
-    wchar_t path[MAX_PATH + 1];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
-    if (length > 0 && length <= MAX_PATH)
-        return QFileInfo(QString::fromWCharArray(path, static_cast<qsizetype>(length))).baseName();
-    return QStringLiteral("Durerur");
-#else
-    if (!argv0)
-        return QStringLiteral("durerur");
-    const QString path = QString::fromLocal8Bit(argv0);
-    return path.sliced(path.lastIndexOf(u'/') + 1);
-#endif
-}
-
-namespace {
-
-#ifdef Q_OS_WIN
-// Qt's rule for a GUI program: a box, unless the program has a console or
-// was started with its standard handles redirected (by QProcess, say).
-bool useMessageBox()
-{
-    if (GetConsoleWindow())
-        return false;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    GetStartupInfoW(&startup);
-    return (startup.dwFlags & STARTF_USESTDHANDLES) == 0;
-}
-#endif
-
-} // namespace
-
-bool showCommandLineText(const CommandLine& commandLine, const QString& programName)
+bool writeCommandLineText(const CommandLine& commandLine, const QString& programName)
 {
     const bool error = commandLine.action == CommandLine::Action::fail;
-#ifdef Q_OS_WIN
-    if (useMessageBox()) {
-        QString text = commandLine.text;
-        if (text.endsWith(u'\n'))
-            text.chop(1);
-        MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.utf16()),
-                    reinterpret_cast<const wchar_t*>(programName.utf16()),
-                    MB_OK | MB_TOPMOST | MB_SETFOREGROUND | (error ? MB_ICONERROR : MB_ICONINFORMATION));
-        return true;
-    }
-#endif
     std::FILE* stream = error ? stderr : stdout;
     const QByteArray bytes = commandLine.text.toLocal8Bit();
     const auto size = static_cast<std::size_t>(bytes.size());

@@ -21,7 +21,11 @@ struct CommandLine {
     // runWindow: the code page that --code-page chose, opened; nothing for
     // the system's ANSI code page.
     std::optional<durerur::CodePage> codePage;
+    // What to show: for a terminal, and for a message box, which wraps lines
+    // itself in a proportional font (so the help keeps each paragraph and
+    // each option on one line there).
     QString text;
+    QString boxText;
     int exitStatus = 0;
 };
 
@@ -55,3 +59,7 @@ QString programName(const char* argv0);
 // written; help or version that cannot be written are reported on standard
 // error.
 bool showCommandLineText(const CommandLine& commandLine, const QString& programName);
+
+// Writes a text of parseCommandLine to standard output, or standard error for
+// `fail`; what showCommandLineText does where no box is shown.
+bool writeCommandLineText(const CommandLine& commandLine, const QString& programName);

@@ -14,6 +14,7 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth xdotool imagemagick libxcb1-dev
   dpkg-dev file valgrind
+  help2man lintian devscripts
   xxd time
 )
 # The window for Windows also needs Qt's source (fetched by
