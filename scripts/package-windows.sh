@@ -85,14 +85,19 @@ zip_all=$(cmake -E tar tf "$zip" | grep -cv '/$')
   fail "$(basename "$zip") holds [$(cmake -E tar tf "$zip" | tr '\n' ' ')], not $name/ with [${expected[*]}]"
 
 # The licence and the notices, as the build made them, with Windows line
-# ends; the notices name the Qt source they were made from.
+# ends; the notices name the Qt source and how to relink, and hold the
+# LGPL-3.0 and GPL-3.0 texts and the runtime libraries' notices.
 check_texts() {
   local where=$1 file
   for file in LICENSE.txt THIRD-PARTY-NOTICES.txt; do
     cmp -s "$where/$file" "$build/$file" || fail "$file in $where is not the build's $build/$file"
   done
   grep -q $'^MIT License\r$' "$where/LICENSE.txt" || fail "LICENSE.txt in $where is no MIT licence with CRLF line ends"
-  grep -q 'qt6-base' "$where/THIRD-PARTY-NOTICES.txt" || fail "THIRD-PARTY-NOTICES.txt in $where names no Qt source"
+  local part
+  for part in 'qt6-base, version' 'Relinking with a modified Qt' 'GNU LESSER GENERAL PUBLIC LICENSE' \
+      'GNU GENERAL PUBLIC LICENSE' 'winpthreads' 'GCC RUNTIME LIBRARY EXCEPTION'; do
+    grep -qF "$part" "$where/THIRD-PARTY-NOTICES.txt" || fail "THIRD-PARTY-NOTICES.txt in $where lacks [$part]"
+  done
 }
 
 # --- Wine ---------------------------------------------------------------
