@@ -103,5 +103,13 @@ function(durerur_windows_programs_finish)
     COMMENT "Third-party notices of the Windows programs"
     VERBATIM)
   add_custom_target(durerur_notices ALL DEPENDS ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)
+
+  if(DURERUR_BUILD_TESTS)
+    # The generator on small fixtures (on the build machine, not under Wine).
+    add_test(NAME windows_notices_generator
+             COMMAND ${DURERUR_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/windows-notices-test.py
+                     ${DURERUR_QTATTRIBUTIONSSCANNER})
+    set_tests_properties(windows_notices_generator PROPERTIES LABELS packaging)
+  endif()
 endfunction()
 cmake_language(DEFER CALL durerur_windows_programs_finish)
