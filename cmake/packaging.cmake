@@ -47,8 +47,15 @@ if(WIN32)
   set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/durerur.ico")
   set(CPACK_NSIS_URL_INFO_ABOUT "${CPACK_PACKAGE_HOMEPAGE_URL}")
   set(CPACK_NSIS_CONTACT "${CPACK_PACKAGE_CONTACT}")
-  # No licence text to agree to.
-  set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
+  # The licence page before the install (skipped by /S): the MIT licence
+  # and where the third-party notices are.
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+  string(APPEND licence "\n"
+         "The third-party software inside the programs and its licences are\n"
+         "listed in THIRD-PARTY-NOTICES.txt, installed beside the programs.\n")
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/setup-licence.txt CONTENT "${licence}"
+       @ONLY NEWLINE_STYLE CRLF)
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_BINARY_DIR}/setup-licence.txt)
   set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
   set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
   # The setup program's own version block, shown in its file properties
@@ -61,10 +68,17 @@ if(WIN32)
     "VIAddVersionKey /LANG=0 'FileVersion' '${PROJECT_VERSION}'"
     "VIAddVersionKey /LANG=0 'CompanyName' '${CPACK_PACKAGE_VENDOR}'")
 
-  # The read-me, in both packages, with Windows line ends for Notepad.
+  # The read-me, the licence and the third-party notices (made by
+  # cmake/windows-programs.cmake), in both packages, with Windows line ends
+  # for Notepad.
   configure_file(${PROJECT_SOURCE_DIR}/resources/windows/README.txt.in
                  ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+  if(MINGW)
+    install(FILES ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt DESTINATION .)
+  endif()
 else()
   if(NOT CPACK_GENERATOR)
     set(CPACK_GENERATOR "DEB")

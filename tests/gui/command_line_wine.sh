@@ -15,20 +15,11 @@ prefix=$1
 program=$2
 stem=${3:-command-line-wine}
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/xvfb.sh"
+source "$here/../../scripts/test-helpers.sh"
 require_tools Xvfb xdotool xclip xprop import wine
 
 workdir=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$workdir"
-}
-trap cleanup EXIT
-
+clean_up_on_exit "$workdir" "$prefix"
 start_xvfb "$workdir"
 
 fail() {
