@@ -20,11 +20,9 @@ namespace durerur {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage:\n"
-    "  durerur-cli codes [-c|--char] [-l|--per-line] [-d|--decimal] [--code-page N] [--] [TEXT]\n"
-    "  durerur-cli chars [-c|--code] [-l|--per-line] [-d|--decimal] [-w|--whole] [--code-page N]\n"
-    "                    [--] [CODES]\n"
-    "  durerur-cli --help | --version\n"
+    "Usage: durerur-cli codes [OPTION]... [--code-page N] [--] [TEXT]\n"
+    "  or:  durerur-cli chars [OPTION]... [--code-page N] [--] [CODES]\n"
+    "  or:  durerur-cli --help | --version\n"
     "\n"
     "codes   shows the code of every character of TEXT in the ANSI code page:\n"
     "          -c, --char      the character in brackets before its code\n"
@@ -461,9 +459,7 @@ int run(const std::vector<std::string>& arguments, Input& input, Output& out, Ou
             return exitSuccess;
         }
         if (options.action == Options::Action::version) {
-            out.write(std::string("durerur-cli ") + versionString +
-                      "\nCopyright (c) 2026 The Durerur developers\n"
-                      "Licence: MIT (the LICENSE file that comes with the program)\n");
+            out.write(std::string("durerur-cli ") + versionString + '\n' + copyrightLines);
             return exitSuccess;
         }
         // Opened before standard input is read, so a bad number fails at once.

@@ -81,10 +81,8 @@ QString helpText(const QString& name, bool forBox)
 
 QString versionText(const QString& name)
 {
-    return QStringLiteral("%1 %2\n"
-                          "Copyright (c) 2026 The Durerur developers\n"
-                          "Licence: MIT (the LICENSE file that comes with the program)\n")
-        .arg(name, QString::fromLatin1(durerur::versionString));
+    return QStringLiteral("%1 %2\n").arg(name, QString::fromLatin1(durerur::versionString)) +
+           QString::fromLatin1(durerur::copyrightLines);
 }
 
 CommandLine failure(const QString& message, const QString& name)

@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Usage, CliTest, testing::Values(
     Case{"Version", {"--version"}, "", 0,
          "durerur-cli 1.0.0.1008\n"
          "Copyright (c) 2026 The Durerur developers\n"
-             "Licence: MIT (the LICENSE file that comes with the program)\n", ""},
+             "Licence: MIT <https://opensource.org/licenses/MIT>\n", ""},
     Case{"NoCommand", {}, "", 2, "", std::nullopt},
     Case{"UnknownCommand", {"decode", "41"}, "", 2, "", std::nullopt},
     Case{"UnknownLongOption", {"chars", "--hex", "41"}, "", 2, "",

@@ -137,7 +137,7 @@ void CommandLineTest::texts()
         parseCommandLine(withProgram(QStringLiteral("--version")), QStringLiteral("Durerur")).text.split(u'\n');
     QCOMPARE(version.value(0), QStringLiteral("Durerur ") + QString::fromLatin1(durerur::versionString));
     QCOMPARE(version.value(1), QStringLiteral("Copyright (c) 2026 The Durerur developers"));
-    QCOMPARE(version.value(2), QStringLiteral("Licence: MIT (the LICENSE file that comes with the program)"));
+    QCOMPARE(version.value(2), QStringLiteral("Licence: MIT <https://opensource.org/licenses/MIT>"));
 
     const CommandLine help = parseCommandLine(withProgram(QStringLiteral("-h")), name);
     QVERIFY(help.text.startsWith(QStringLiteral("Usage: durerur [OPTION]...\n")));
