@@ -35,13 +35,7 @@ xdotool windowfocus --sync "$window"
 xdotool type --delay 50 AB
 xdotool key Return
 sleep 0.5
-# The result box lies in the middle of the window (client 245, 200); its text
-# goes to the clipboard, which Wine shares with X.
-xdotool mousemove --window "$window" 245 200 click 1
-sleep 0.3
-xdotool key ctrl+a ctrl+c
-sleep 0.5
-result=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+result=$(read_result_box "$window")
 import -window root "$screenshot"
 echo "screenshot: $screenshot"
 [[ "$result" == "  0x41  0x42" ]] || fail "the result box holds [$result], not [  0x41  0x42]"

@@ -11,10 +11,14 @@
 #   free display, exports DISPLAY and sets xvfb_pid. Xvfb's log goes to
 #   WORKDIR/xvfb.log. -noreset: without it, a connection made just after the
 #   last client has left is sometimes refused.
-# start_wine_window PREFIX PROGRAM LOG: starts the Windows window program
-#   PROGRAM under Wine in PREFIX on the X server of start_xvfb (output to
-#   LOG), sets app_pid, and waits up to 60 s for its window: sets window to
+# start_wine_program PREFIX PROGRAM LOG [ARGUMENT...]: starts the Windows
+#   program PROGRAM with ARGUMENTs under Wine in PREFIX on the X server of
+#   start_xvfb (output appended to LOG) and sets app_pid.
+# start_wine_window PREFIX PROGRAM LOG [ARGUMENT...]: start_wine_program for
+#   the window program, then waits up to 60 s for its window: sets window to
 #   its id, or returns 1 when none appeared.
+# read_result_box WINDOW: prints the text of the window's result box, copied
+#   through the clipboard, which Wine shares with X.
 # close_with_escape WINDOW [TENTHS]: presses Esc in WINDOW and waits for the
 #   program in app_pid to end (TENTHS as for wait_for_exit). Returns its exit
 #   status, or 124 while it is still running; once it has ended, app_pid is
@@ -66,12 +70,26 @@ start_xvfb() {
   export DISPLAY=":$display"
 }
 
-start_wine_window() {
+start_wine_program() {
   local prefix=$1 program=$2 log=$3
-  DURERUR_WINE_DISPLAY=$DISPLAY "$_test_helpers_dir/../cmake/wine-run.sh" "$prefix" "$program" >>"$log" 2>&1 &
+  shift 3
+  DURERUR_WINE_DISPLAY=$DISPLAY "$_test_helpers_dir/../cmake/wine-run.sh" "$prefix" "$program" "$@" >>"$log" 2>&1 &
   app_pid=$!
+}
+
+start_wine_window() {
+  start_wine_program "$@"
   window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Durerur\(' | head -n 1) || true
   [[ -n "$window" ]]
+}
+
+read_result_box() {
+  # The result box lies in the middle of the window (client 245, 200).
+  xdotool mousemove --window "$1" 245 200 click 1
+  sleep 0.3
+  xdotool key ctrl+a ctrl+c
+  sleep 0.5
+  timeout 5 xclip -o -selection clipboard 2>/dev/null || true
 }
 
 close_with_escape() {

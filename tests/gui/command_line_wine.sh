@@ -29,12 +29,6 @@ fail() {
   exit 1
 }
 
-start() {
-  LC_ALL=C DURERUR_WINE_DISPLAY=$DISPLAY "$here/../../cmake/wine-run.sh" "$prefix" "$program" "$@" \
-    >"$workdir/program.log" 2>&1 &
-  app_pid=$!
-}
-
 # finish STATUS: the program ends with exit status STATUS.
 finish() {
   local status=0
@@ -49,7 +43,7 @@ finish() {
 box_case() {
   local name=$1 status=$2 box
   shift 2
-  start "$@"
+  LC_ALL=C start_wine_program "$prefix" "$program" "$workdir/program.log" "$@"
   box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Durerur$' | head -n 1) || true
   [[ -n "$box" ]] || fail "$name: no box appeared"
   sleep 0.5
@@ -63,9 +57,10 @@ box_case() {
 box_case version 0 --version
 box_case unknown-option 2 --bogus
 
-start --code-page 936
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Durerur\(' | head -n 1) || true
-[[ -n "$window" ]] || fail "--code-page 936: the window did not appear"
+# Under the C locale the system's code page is 1252, so 0xD6D0 comes from
+# --code-page alone.
+LC_ALL=C start_wine_window "$prefix" "$program" "$workdir/program.log" --code-page 936 ||
+  fail "--code-page 936: the window did not appear"
 sleep 1
 # Functions: move, minimise, close (no resize 0x2, no maximise 0x10).
 motif=$(xprop -id "$window" _MOTIF_WM_HINTS)
@@ -81,17 +76,14 @@ xdotool key ctrl+v
 sleep 0.3
 xdotool key Return
 sleep 0.5
-# The result box (client 245, 200) to the clipboard.
-xdotool mousemove --window "$window" 245 200 click 1
-sleep 0.3
-xdotool key ctrl+a ctrl+c
-sleep 0.5
-result=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+result=$(read_result_box "$window")
 import -window root "$stem-code-page-936.png"
 [[ "$result" == "  0xD6D0" ]] || fail "--code-page 936: 中 gives [$result], not [  0xD6D0]"
 echo "--code-page 936: 中 gives [$result] (screenshot: $stem-code-page-936.png)"
 # Esc from the text field (client 245, 48) closes the window.
 xdotool mousemove --window "$window" 245 48 click 1
 sleep 0.3
-xdotool key Escape
-finish 0
+status=0
+close_with_escape "$window" || status=$?
+[[ $status -ne 124 ]] || fail "Esc did not close the window"
+[[ $status -eq 0 ]] || fail "Esc: the program ended with exit status $status, not 0"
