@@ -5,9 +5,11 @@
 // beside a portable Durerur.exe (a Downloads folder) is not loaded. Windows
 // honours it from Windows 10 version 1607 on; older loaders ignore the field.
 //
-// GNU ld points the image's load-configuration directory at the symbol
-// _load_config_used and takes the directory's size from its first field.
-// MinGW-w64's headers declare only the first part of the structure (no
+// The image's load-configuration directory is to point at the symbol
+// _load_config_used, with the size its first field gives. Microsoft's
+// linker does that itself; GNU ld 2.40 does not, so scripts/pe-load-config.py
+// enters it after every link (cmake/windows-programs.cmake). MinGW-w64's
+// headers declare only the first part of the structure (no
 // DependentLoadFlags), so it is written out here with the layout of the
 // Windows SDK's IMAGE_LOAD_CONFIG_DIRECTORY64 up to GuardFlags.
 #include <cstddef>
