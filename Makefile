@@ -1,6 +1,6 @@
 # A thin wrapper over the CMake presets: `make run` and `make test` first
 # install what is missing (Debian 12), then configure, build and go.
-.PHONY: all deps build run cli test test-asan fuzz-smoke bench bench-check bench-cli windows test-windows package-windows reproducible-check clean
+.PHONY: all deps build run cli test check-deb test-asan fuzz-smoke bench bench-check bench-cli windows test-windows package-windows reproducible-check clean
 
 FUZZ_SECONDS ?= 20
 
@@ -22,6 +22,11 @@ cli: build
 test: build
 	ctest --preset default
 
+# The Debian package of the default build, checked by lintian (no error or
+# warning) and hardening-check (every program in it).
+check-deb: build
+	scripts/check-deb.sh build/default
+
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
 	cmake --preset asan-ubsan
@@ -37,7 +42,8 @@ fuzz-smoke: deps
 bench: build
 	build/default/bin/durerur_bench
 
-# durerur-cli codes against xxd -p on 16 MiB (CPU time), and its peak memory.
+# durerur-cli codes against xxd -p on 16 MiB (CPU time), and the peak memory
+# of codes and chars -w for 1 GiB streamed through them.
 bench-cli: build
 	bench/cli-vs-xxd.sh build/default/bin/durerur-cli
 

@@ -4,24 +4,32 @@
 # `xxd -p` on the same bytes, the two run in turn (A B A B ...) so that a
 # drift of the machine's speed hits both; the median of each and their ratio
 # are shown with the target:
-#   ASCII text, default layout           at most 2x xxd -p
+#   ASCII text, default layout           at most xxd -p (1x)
 #   ASCII text, each of the 8 layouts    at most 4x xxd -p
 #   Chinese text, --code-page 936        at most 2x iconv -f UTF-8 -t GBK | xxd -p
-# and the peak memory (maximum resident set) of `codes -c -l -d`:
-#   16 MiB of ASCII text                 at most 80 MiB
-#   64 MiB of ASCII text                 under 5x the input (320 MiB)
-# Exit status 1 when a target is missed, 2 for a missing tool.
+# and the peak memory (maximum resident set) of 1 GiB streamed through
+# standard input, with xxd -p's beside it:
+#   codes (default layout)               at most 16 MiB
+#   codes -c -l -d                       at most 16 MiB
+#   chars -w (1 GiB of codes)            at most 16 MiB
+# The 1 GiB inputs are made on the fly (a repeated line through head -c),
+# never stored. Exit status 1 when a target is missed, 2 for a missing tool.
 #
-#   bench/cli-vs-xxd.sh [-n RUNS] PATH-TO-DURERUR-CLI
+#   bench/cli-vs-xxd.sh [-n RUNS] [-m MIB] PATH-TO-DURERUR-CLI
+# -m sets the size of the memory cases (1024 MiB unless given).
 set -euo pipefail
 
 runs=5
-if [[ "${1:-}" == "-n" ]]; then
-    runs=$2
+memory_mib=1024
+while [[ "${1:-}" == -[nm] ]]; do
+    case $1 in
+    -n) runs=$2 ;;
+    -m) memory_mib=$2 ;;
+    esac
     shift 2
-fi
+done
 if [[ $# -ne 1 ]]; then
-    echo "usage: $0 [-n RUNS] PATH-TO-DURERUR-CLI" >&2
+    echo "usage: $0 [-n RUNS] [-m MIB] PATH-TO-DURERUR-CLI" >&2
     exit 2
 fi
 cli=$(realpath "$1")
@@ -39,7 +47,6 @@ repeated() { yes "$1" || true; }
 mib=$((1 << 20))
 ascii='The quick brown fox jumps over the lazy dog; 0123456789.'
 repeated "$ascii" | head -c $((16 * mib)) >"$scratch/ascii16"
-repeated "$ascii" | head -c $((64 * mib)) >"$scratch/ascii64"
 # Whole lines of characters that code page 936 has, about 16 MiB.
 chinese='中文汉字测试，编码转换：每个字符两个字节。'
 repeated "$chinese" | head -n $((16 * mib / (${#chinese} * 3 + 1))) >"$scratch/chinese16"
@@ -87,7 +94,7 @@ compare() {
 }
 
 xxd='exec xxd -p'
-compare 'ASCII, default layout' 2 "$scratch/ascii16" 'codes --code-page 1252' "$xxd"
+compare 'ASCII, default layout' 1 "$scratch/ascii16" 'codes --code-page 1252' "$xxd"
 for layout in -d -l -ld -c -cd -cl -cld; do
     compare "ASCII, layout $layout" 4 "$scratch/ascii16" "codes $layout --code-page 1252" "$xxd"
 done
@@ -95,14 +102,35 @@ compare 'Chinese, --code-page 936' 2 "$scratch/chinese16" 'codes --code-page 936
     'iconv -f UTF-8 -t GBK | xxd -p'
 
 echo
-printf '%-34s %12s %12s\n' 'peak memory of codes -c -l -d' measured limit
-for size in 16 64; do
-    limit=$((size == 16 ? 80 * 1024 : 5 * size * 1024 - 1))
-    kib=$(for ((i = 0; i < 3; ++i)); do peak "$scratch/ascii$size" "$cli" codes -cld --code-page 1252; done | median)
-    verdict=ok
+# peak_stream "MAKE INPUT" COMMAND...: the peak resident memory in KiB of
+# COMMAND reading what MAKE INPUT writes (only COMMAND is measured).
+peak_stream() {
+    local make=$1
+    shift
+    sh -c "$make" | /usr/bin/time -f '%M' -o "$scratch/time" "$@" >/dev/null
+    cat "$scratch/time"
+}
+
+limit=$((16 * 1024))
+bytes=$((memory_mib * mib))
+mixed='中文汉字 The quick brown fox 0123 😀 é€'
+# Whole lines of text, so that no character is cut at the end.
+text_lines="yes '$ascii' | head -n $((bytes / (${#ascii} + 1)))"
+mixed_lines="yes '$mixed' | head -c $bytes | head -n -1"
+codes_lines="yes '0xD6D0 0xCEC4  41 0x9439FC36' | head -n $((bytes / 29))"
+printf '%-34s %12s %12s %12s\n' "peak memory, $memory_mib MiB in" durerur-cli 'xxd -p' limit
+memory_case() {
+    local name=$1 make=$2 xxd_kib kib verdict=ok
+    shift 2
+    kib=$(peak_stream "$make" "$cli" "$@")
+    xxd_kib=$(peak_stream "$make" xxd -p)
     [[ $kib -le $limit ]] || { verdict=MISSED; failures=$((failures + 1)); }
-    printf '%-34s %8s KiB %8s KiB %s\n' "$size MiB of ASCII text" "$kib" "$limit" "$verdict"
-done
+    printf '%-34s %8s KiB %8s KiB %8s KiB %s\n' "$name" "$kib" "$xxd_kib" "$limit" "$verdict"
+}
+memory_case 'codes, ASCII' "$text_lines" codes --code-page 1252
+memory_case 'codes -c -l -d, ASCII' "$text_lines" codes -cld --code-page 1252
+memory_case 'codes -c -l -d, mixed, 54936' "$mixed_lines" codes -cld --code-page 54936
+memory_case 'chars -w, codes' "$codes_lines" chars -w --code-page 54936
 
 if [[ $failures -ne 0 ]]; then
     echo "$failures target(s) missed"

@@ -2,7 +2,6 @@
 // that tests can drive it directly.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,14 +18,13 @@ enum ExitStatus : int {
 };
 
 // Runs `durerur-cli` with `arguments` (UTF-8, without the program name) and
-// returns the exit status. `readInput` is called only when no TEXT/CODES
-// argument is given and returns the whole of standard input; it may throw
-// ReadError. Result lines go to `out` as they are made, messages to `err`,
-// both UTF-8; `out` is flushed before the status is returned. A WriteError
-// from `out`, a ReadError, std::bad_alloc or any other exception becomes a
-// message on `err` and status 1; a failure of `err` itself is ignored, since
-// nothing is left to tell.
-int runCli(const std::vector<std::string>& arguments, const std::function<std::string()>& readInput,
-           Output& out, Output& err);
+// returns the exit status. `input` is read only when no TEXT/CODES argument
+// is given, a piece at a time and no further than the command needs; it may
+// throw ReadError. Result lines go to `out` as they are made, messages to
+// `err`, both UTF-8; `out` is flushed before the status is returned. A
+// WriteError from `out`, a ReadError, std::bad_alloc or any other exception
+// becomes a message on `err` and status 1; a failure of `err` itself is
+// ignored, since nothing is left to tell.
+int runCli(const std::vector<std::string>& arguments, Input& input, Output& out, Output& err);
 
 } // namespace durerur

@@ -1,5 +1,5 @@
-// The tool's terminal edges: arguments in, result and messages out, standard
-// input read whole. Everything crosses these functions as UTF-8, whatever
+// The tool's terminal edges: arguments in, standard input, result and
+// messages out. Everything crosses these functions as UTF-8, whatever
 // the platform uses underneath.
 #pragma once
 
@@ -39,12 +39,12 @@ inline void writeError(std::string_view utf8)
     standardError().flush();
 }
 
-// Standard input read whole, as UTF-8: the bytes of a pipe or file as they
-// come; text typed at a Windows console up to end of input (Ctrl+Z, Enter)
-// converted from UTF-16. Line breaks stay as they are. Memory: the input
-// plus at most as much again while it is read. Throws ReadError when the
-// system reports a failure (standard input is a directory, an I/O error);
-// a closed or missing standard input reads as empty.
-std::string readInput();
+// Standard input, as UTF-8: the bytes of a pipe or file as they come; text
+// typed at a Windows console up to end of input (Ctrl+Z, Enter) converted
+// from UTF-16. Line breaks stay as they are. Read in pieces, so memory does
+// not grow with the input. A read throws ReadError when the system reports a
+// failure (standard input is a directory, an I/O error); a closed or missing
+// standard input reads as empty.
+Input& standardInput();
 
 } // namespace durerur

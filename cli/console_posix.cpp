@@ -1,28 +1,19 @@
 // The terminal edges on POSIX systems: bytes pass through unchanged.
 #include "console.h"
 
-#include <locale.h>
-#include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
-
-#include "input_buffer.h"
 
 namespace durerur {
 namespace {
 
-// The system's reason in English whatever the locale: the conversions set
-// the C library's locale from the environment, and a translated message in
-// that locale's encoding would not be UTF-8.
-std::string reason(int error)
-{
-    static const locale_t english = newlocale(LC_ALL_MASK, "C", locale_t{});
-    return english ? strerror_l(error, english) : "error " + std::to_string(error);
-}
+// The system's reason. The program sets only LC_CTYPE from the
+// environment, so messages stay the C locale's English.
+std::string reason(int error) { return std::strerror(error); }
 
 class DescriptorOutput final : public Output {
 public:
@@ -67,30 +58,27 @@ Output& standardError()
     return err;
 }
 
-std::string readInput()
-{
-    InputBuffer input;
-    struct stat info {};
-    if (fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode)) {
-        const off_t position = lseek(STDIN_FILENO, 0, SEEK_CUR);
-        if (position >= 0 && position < info.st_size)
-            input.expect(static_cast<std::size_t>(info.st_size - position));
-    }
-    char buffer[65536];
-    while (true) {
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count == 0)
-            break;
-        if (count < 0) {
+class DescriptorInput final : public Input {
+public:
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        while (true) {
+            const ssize_t count = ::read(STDIN_FILENO, buffer, size);
+            if (count >= 0)
+                return static_cast<std::size_t>(count);
             if (errno == EINTR)
                 continue;
             if (errno == EBADF) // no standard input at all: nothing to read
-                break;
+                return 0;
             throw ReadError(reason(errno));
         }
-        input.append(buffer, static_cast<std::size_t>(count));
     }
-    return input.take();
+};
+
+Input& standardInput()
+{
+    static DescriptorInput in;
+    return in;
 }
 
 } // namespace durerur

@@ -19,7 +19,6 @@
 #include <memory>
 #include <string_view>
 
-#include "input_buffer.h"
 #include "conversion/utf8.h"
 
 namespace durerur {
@@ -59,10 +58,9 @@ std::string fromWide(std::wstring_view wide)
     std::string out;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i];
-        if (u < 0xD800 || u > 0xDFFF)
+        if (!isSurrogate(text[i]))
             continue;
-        if (u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (startsPair(text, i)) {
             ++i;
             continue;
         }
@@ -78,21 +76,6 @@ bool isConsole(HANDLE handle)
 {
     DWORD mode = 0;
     return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
-}
-
-// The length of the longest start of `utf8` that ends on a character
-// boundary: an incomplete sequence at the end is left out.
-std::size_t completeLength(std::string_view utf8)
-{
-    const std::size_t size = utf8.size();
-    for (std::size_t back = 1; back <= std::min<std::size_t>(3, size); ++back) {
-        const auto byte = static_cast<unsigned char>(utf8[size - back]);
-        if ((byte & 0xC0) == 0x80)
-            continue; // a continuation byte: look further back for its lead
-        const std::size_t need = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        return need > back ? size - back : size;
-    }
-    return size;
 }
 
 class HandleOutput final : public Output {
@@ -115,7 +98,7 @@ public:
             joined = pending_ + std::string(utf8);
             utf8 = joined;
         }
-        const std::size_t complete = completeLength(utf8);
+        const std::size_t complete = completeUtf8Length(utf8);
         writeConsole(handle, utf8.substr(0, complete));
         pending_.assign(utf8.substr(complete));
     }
@@ -155,8 +138,8 @@ private:
         constexpr std::size_t piece = 8192;
         while (!utf8.empty()) {
             std::size_t count = std::min(piece, utf8.size());
-            if (count < utf8.size() && completeLength(utf8.substr(0, count)) > 0)
-                count = completeLength(utf8.substr(0, count));
+            if (count < utf8.size() && completeUtf8Length(utf8.substr(0, count)) > 0)
+                count = completeUtf8Length(utf8.substr(0, count));
             wchar_t wide[piece];
             const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(count),
                                                   wide, static_cast<int>(piece));
@@ -178,25 +161,69 @@ private:
     std::string pending_;
 };
 
-std::string readConsole(HANDLE handle)
-{
-    // The console hands over a line at a time; Ctrl+Z marks the end.
-    std::wstring text;
-    wchar_t buffer[4096];
-    while (true) {
+// Standard input: a pipe or file read as bytes; a console read as UTF-16 a
+// line at a time up to Ctrl+Z and handed on as UTF-8.
+class HandleInput final : public Input {
+public:
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        if (!started_) {
+            started_ = true;
+            handle_ = GetStdHandle(STD_INPUT_HANDLE);
+            if (handle_ == INVALID_HANDLE_VALUE || handle_ == nullptr)
+                ended_ = true;
+            else
+                console_ = isConsole(handle_);
+        }
+        if (console_)
+            return readConsole(buffer, size);
+        if (ended_)
+            return 0;
         DWORD read = 0;
-        if (!ReadConsoleW(handle, buffer, 4096, &read, nullptr))
-            throw ReadError(systemMessage(GetLastError()));
-        if (read == 0)
-            break;
-        const std::wstring_view piece(buffer, read);
-        const std::size_t end = piece.find(L'\x1A');
-        text.append(piece.substr(0, end));
-        if (end != std::wstring_view::npos)
-            break;
+        if (!ReadFile(handle_, buffer, static_cast<DWORD>(std::min(size, maxPiece)), &read, nullptr)) {
+            // A pipe whose writer has closed reports ERROR_BROKEN_PIPE: end of input.
+            const DWORD error = GetLastError();
+            if (error == ERROR_BROKEN_PIPE)
+                return 0;
+            throw ReadError(systemMessage(error));
+        }
+        return read;
     }
-    return fromWide(text);
-}
+
+private:
+    std::size_t readConsole(char* buffer, std::size_t size)
+    {
+        while (pending_.empty() && !ended_) {
+            wchar_t wide[4096];
+            DWORD read = 0;
+            if (!ReadConsoleW(handle_, wide, 4096, &read, nullptr))
+                throw ReadError(systemMessage(GetLastError()));
+            std::wstring_view piece(wide, read);
+            const std::size_t end = piece.find(L'\x1A');
+            if (read == 0 || end != std::wstring_view::npos)
+                ended_ = true;
+            // A pair split between two reads is joined.
+            std::wstring text = std::move(heldHigh_) + std::wstring(piece.substr(0, end));
+            heldHigh_.clear();
+            if (!ended_ && !text.empty() && isHighSurrogate(static_cast<char16_t>(text.back()))) {
+                heldHigh_ = text.back();
+                text.pop_back();
+            }
+            pending_ = fromWide(text);
+        }
+        const std::size_t count = std::min(size, pending_.size());
+        pending_.copy(buffer, count);
+        pending_.erase(0, count);
+        return count;
+    }
+
+    bool started_ = false;
+    bool ended_ = false;
+    bool console_ = false;
+    HANDLE handle_ = nullptr;
+    std::wstring heldHigh_;
+    std::string pending_;
+};
 
 } // namespace
 
@@ -226,35 +253,10 @@ Output& standardError()
     return err;
 }
 
-std::string readInput()
+Input& standardInput()
 {
-    const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
-    if (handle == INVALID_HANDLE_VALUE || handle == nullptr)
-        return {};
-    if (isConsole(handle))
-        return readConsole(handle);
-    InputBuffer input;
-    LARGE_INTEGER size{};
-    LARGE_INTEGER position{};
-    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileSizeEx(handle, &size) &&
-        SetFilePointerEx(handle, LARGE_INTEGER{}, &position, FILE_CURRENT) &&
-        position.QuadPart < size.QuadPart)
-        input.expect(static_cast<std::size_t>(size.QuadPart - position.QuadPart));
-    char buffer[65536];
-    while (true) {
-        DWORD read = 0;
-        if (!ReadFile(handle, buffer, sizeof buffer, &read, nullptr)) {
-            // A pipe whose writer has closed reports ERROR_BROKEN_PIPE: end of input.
-            const DWORD error = GetLastError();
-            if (error == ERROR_BROKEN_PIPE)
-                break;
-            throw ReadError(systemMessage(error));
-        }
-        if (read == 0)
-            break;
-        input.append(buffer, read);
-    }
-    return input.take();
+    static HandleInput in;
+    return in;
 }
 
 } // namespace durerur

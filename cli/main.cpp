@@ -1,4 +1,5 @@
 // durerur-cli: the conversions for terminals and scripts.
+#include <clocale>
 #include <new>
 #include <string>
 #include <vector>
@@ -8,13 +9,16 @@
 
 int main(int argc, char** argv)
 {
+    // The system's code page follows the environment's locale; only the
+    // character type is taken from it, so the system's messages stay English.
+    std::setlocale(LC_CTYPE, "");
     // runCli turns a lack of memory into a message itself; this catches what
     // happens before it runs, while the arguments are copied.
     try {
         std::vector<std::string> arguments = durerur::utf8Arguments(argc, argv);
         if (!arguments.empty())
             arguments.erase(arguments.begin());
-        return durerur::runCli(arguments, durerur::readInput, durerur::standardOutput(),
+        return durerur::runCli(arguments, durerur::standardInput(), durerur::standardOutput(),
                                durerur::standardError());
     } catch (const std::bad_alloc&) {
         try {

@@ -1,7 +1,10 @@
-// Where the tool's result and messages go: a small sink that the process
-// backs with its standard streams and tests back with a string.
+// Where the tool's input comes from and its result and messages go: small
+// interfaces that the process backs with its standard streams and tests back
+// with strings.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,6 +23,32 @@ public:
 class ReadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// Bytes in, a piece at a time.
+class Input {
+public:
+    virtual ~Input() = default;
+    // Reads up to `size` bytes (at least 1) into `buffer` and returns how
+    // many; 0 only at the end of the input. Throws ReadError.
+    virtual std::size_t read(char* buffer, std::size_t size) = 0;
+};
+
+// The bytes of `text`, in pieces of at most `piece` bytes.
+class StringInput final : public Input {
+public:
+    explicit StringInput(std::string_view text, std::size_t piece = SIZE_MAX) : text_(text), piece_(piece) {}
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        const std::size_t count = std::min({size, piece_, text_.size()});
+        text_.copy(buffer, count);
+        text_.remove_prefix(count);
+        return count;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t piece_;
 };
 
 // UTF-8 bytes out. write() delivers the bytes or throws WriteError; flush()

@@ -47,8 +47,15 @@ if(WIN32)
   set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/durerur.ico")
   set(CPACK_NSIS_URL_INFO_ABOUT "${CPACK_PACKAGE_HOMEPAGE_URL}")
   set(CPACK_NSIS_CONTACT "${CPACK_PACKAGE_CONTACT}")
-  # No licence text to agree to.
-  set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
+  # The licence page before the install (skipped by /S): the MIT licence
+  # and where the third-party notices are.
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+  string(APPEND licence "\n"
+         "The third-party software inside the programs and its licences are\n"
+         "listed in THIRD-PARTY-NOTICES.txt, installed beside the programs.\n")
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/setup-licence.txt CONTENT "${licence}"
+       @ONLY NEWLINE_STYLE CRLF)
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_BINARY_DIR}/setup-licence.txt)
   set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
   set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
   # The setup program's own version block, shown in its file properties
@@ -61,10 +68,17 @@ if(WIN32)
     "VIAddVersionKey /LANG=0 'FileVersion' '${PROJECT_VERSION}'"
     "VIAddVersionKey /LANG=0 'CompanyName' '${CPACK_PACKAGE_VENDOR}'")
 
-  # The read-me, in both packages, with Windows line ends for Notepad.
+  # The read-me, the licence and the third-party notices (made by
+  # cmake/windows-programs.cmake), in both packages, with Windows line ends
+  # for Notepad.
   configure_file(${PROJECT_SOURCE_DIR}/resources/windows/README.txt.in
                  ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+  if(MINGW)
+    install(FILES ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt DESTINATION .)
+  endif()
 else()
   if(NOT CPACK_GENERATOR)
     set(CPACK_GENERATOR "DEB")
@@ -75,5 +89,47 @@ else()
   # dpkg-shlibdeps; the window's Chinese texts need a font that has them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
+  # The extended description (the summary above is its first line) and
+  # control files with the modes Debian expects.
+  file(READ ${PROJECT_SOURCE_DIR}/packaging/debian/description CPACK_DEBIAN_PACKAGE_DESCRIPTION)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+  # What Debian wants beside the programs: the machine-readable copyright
+  # file, the changelog compressed reproducibly (no name or time in the
+  # gzip header), and a man page for each program.
+  set(debian_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/durerur)
+  set(changelog ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
+  add_custom_command(OUTPUT changelog.gz
+    COMMAND sh -c "gzip -n -9 -c \"$1\" > changelog.gz.tmp && mv changelog.gz.tmp changelog.gz"
+            sh ${changelog}
+    DEPENDS ${changelog}
+    VERBATIM)
+  add_custom_target(debian_changelog ALL DEPENDS changelog.gz)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
+                ${PROJECT_BINARY_DIR}/changelog.gz
+          DESTINATION ${debian_doc_dir})
+  set(man_pages_default ON)
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+    set(man_pages_default OFF)
+  endif()
+  option(DURERUR_MAN_PAGES "Write the man pages with help2man" ${man_pages_default})
+  if(DURERUR_MAN_PAGES)
+    include(${CMAKE_CURRENT_LIST_DIR}/man-pages.cmake)
+  endif()
+
+  # A stripped install (CPack's) also drops the .comment section,
+  # which holds only the compilers' names, as Debian's dh_strip does.
+  set(installed_programs $<TARGET_FILE_NAME:durerur-cli>)
+  if(TARGET durerur)
+    list(APPEND installed_programs $<TARGET_FILE_NAME:durerur>)
+  endif()
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(program ${installed_programs})
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endforeach()
+    endif()")
 endif()
 include(CPack)

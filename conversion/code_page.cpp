@@ -4,20 +4,19 @@
 #include <string>
 
 #include "code_page_list.h"
-#include "text_parts.h"
+#include "utf8.h"
 
 namespace durerur {
 namespace {
 
 constexpr unsigned fallbackCodePage = 1252;
 
+// One unit that is a surrogate, or two that are no pair.
 bool isLoneSurrogate(std::u16string_view character)
 {
-    using detail::isHighSurrogate;
-    using detail::isLowSurrogate;
     if (character.size() == 2)
-        return !(isHighSurrogate(character[0]) && isLowSurrogate(character[1]));
-    return character.size() == 1 && (isHighSurrogate(character[0]) || isLowSurrogate(character[0]));
+        return !startsPair(character, 0);
+    return character.size() == 1 && isSurrogate(character[0]);
 }
 
 // Upper case without the separators that codeset names vary in:
@@ -134,23 +133,23 @@ CodePageUnavailable::CodePageUnavailable(unsigned number)
 
 bool isSupportedCodePage(unsigned number)
 {
-    return detail::findKnownCodePage(number) && CodePage::openNative(number) != nullptr;
+    const detail::KnownCodePage* known = detail::findKnownCodePage(number);
+    return known && CodePage::openNative(*known) != nullptr;
 }
 
 std::vector<unsigned> supportedCodePages()
 {
     std::vector<unsigned> numbers;
     for (const detail::KnownCodePage& page : detail::knownCodePages)
-        if (isSupportedCodePage(page.number))
+        if (CodePage::openNative(page))
             numbers.push_back(page.number);
     return numbers;
 }
 
 CodePage CodePage::open(unsigned number)
 {
-    if (!detail::findKnownCodePage(number))
-        throw CodePageUnavailable(number);
-    auto impl = openNative(number);
+    const detail::KnownCodePage* known = detail::findKnownCodePage(number);
+    ImplPtr impl = known ? openNative(*known) : nullptr;
     if (!impl)
         throw CodePageUnavailable(number);
     return CodePage(number, std::move(impl));
@@ -159,8 +158,11 @@ CodePage CodePage::open(unsigned number)
 const CodePage& CodePage::system()
 {
     static const CodePage page = [] {
-        const unsigned number = systemCodePageNumber();
-        return open(isSupportedCodePage(number) ? number : fallbackCodePage);
+        try {
+            return open(systemCodePageNumber());
+        } catch (const CodePageUnavailable&) {
+            return open(fallbackCodePage);
+        }
     }();
     return page;
 }
@@ -177,13 +179,26 @@ CodePage::CodePage(CodePage&&) noexcept = default;
 CodePage& CodePage::operator=(CodePage&&) noexcept = default;
 CodePage::~CodePage() = default;
 
-std::string CodePage::Code::bytes() const
+std::uint32_t valueOfBytes(std::string_view bytes)
 {
+    std::uint32_t value = 0;
+    for (char byte : bytes)
+        value = (value << 8) | static_cast<unsigned char>(byte);
+    return value;
+}
+
+std::string bytesOfValue(std::uint32_t value, unsigned size)
+{
+    if (size == 0)
+        for (size = 4; size > 1 && (value >> (8 * (size - 1))) == 0;)
+            --size;
     std::string out(size, '\0');
     for (unsigned i = 0; i < size; ++i)
         out[i] = static_cast<char>((value >> (8 * (size - 1 - i))) & 0xFF);
     return out;
 }
+
+std::string CodePage::Code::bytes() const { return bytesOfValue(value, size); }
 
 std::uint64_t CodePage::pack(const Code& c)
 {
@@ -194,8 +209,7 @@ std::uint64_t CodePage::pack(const Code& c)
 CodePage::Code CodePage::codeOfBytes(const std::string& bytes) const
 {
     Code c;
-    for (char byte : bytes)
-        c.value = (c.value << 8) | static_cast<unsigned char>(byte);
+    c.value = valueOfBytes(bytes);
     c.size = static_cast<unsigned>(bytes.size());
     if (bytes.size() == 1) {
         c.shown = decodeByte(static_cast<unsigned char>(bytes[0]));

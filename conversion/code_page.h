@@ -11,9 +11,14 @@
 
 namespace durerur {
 
+namespace detail {
+struct KnownCodePage;
+}
+
 // Raised when a code page cannot be opened: a number that is no ANSI code
-// page the library knows, or one whose tables this system lacks. what()
-// names the number and lists the code pages that do open here.
+// page the library knows, or one whose tables this system lacks. what() is
+// the message both programs show for it: it names the number, says which of
+// the two it is and lists the code pages that do open here.
 class CodePageUnavailable : public std::runtime_error {
 public:
     explicit CodePageUnavailable(unsigned number);
@@ -108,8 +113,9 @@ private:
         bool usedDefault = false; // the platform substituted its default character
     };
     friend bool isSupportedCodePage(unsigned number);
+    friend std::vector<unsigned> supportedCodePages();
     // Nothing where the platform cannot open it.
-    static ImplPtr openNative(unsigned number);
+    static ImplPtr openNative(const detail::KnownCodePage& page);
     // The platform's own conversion of one character (flags 0, its defaults).
     Native encodeNative(std::u16string_view character) const;
     // One byte alone; U+FFFD where it is no character of the code page.
@@ -142,10 +148,21 @@ private:
     std::unique_ptr<Tables> tables_;
 };
 
+// The bytes as one big-endian number: D6 D0 gives 0xD6D0. At most four bytes.
+std::uint32_t valueOfBytes(std::string_view bytes);
+
+// The `size` low bytes of `value`, big-endian: (0xD6D0, 2) gives D6 D0,
+// (0x41, 2) gives 00 41. Without a size, the fewest that hold the value:
+// no leading zero bytes, and 0 gives one zero byte.
+std::string bytesOfValue(std::uint32_t value, unsigned size = 0);
+
 // The number of the code page that stands in for the system's ANSI code page.
-// On Windows that is GetACP(). Elsewhere it is read from the C library's
-// locale (LC_CTYPE) by codePageForLocale; the first call sets the C locale
-// from the environment.
+// On Windows that is GetACP(). Elsewhere it comes from the C library's
+// locale for LC_CTYPE, which the program sets at start-up
+// (setlocale(LC_CTYPE, "")), by codePageForLocale; where that locale is
+// still the C locale (not set, or the environment names a locale that is
+// not installed), from the names in LC_ALL, LC_CTYPE and LANG. The library
+// itself never changes the locale. Found on the first call and kept.
 unsigned systemCodePageNumber();
 
 // The Windows ANSI code page that matches a POSIX locale: `codeset` as

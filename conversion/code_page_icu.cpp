@@ -29,12 +29,9 @@ struct CodePage::Impl {
 
 void CodePage::ImplDeleter::operator()(Impl* impl) const { delete impl; }
 
-CodePage::ImplPtr CodePage::openNative(unsigned number)
+CodePage::ImplPtr CodePage::openNative(const detail::KnownCodePage& page)
 {
-    const detail::KnownCodePage* known = detail::findKnownCodePage(number);
-    if (!known)
-        return nullptr;
-    const char* name = known->icuName;
+    const char* name = page.icuName;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(name, &status));
     if (U_FAILURE(status) || !converter)
@@ -131,13 +128,27 @@ std::u16string CodePage::decodeNative(std::string_view bytes) const
     return out;
 }
 
+namespace {
+
+// The C locale under any codeset ("C", "POSIX", "C.UTF-8"): what a program
+// has before it sets its locale, or after the environment named one that is
+// not installed.
+bool isCLocale(std::string_view name)
+{
+    const std::string_view base = name.substr(0, name.find('.'));
+    return base == "C" || base == "POSIX";
+}
+
+} // namespace
+
 unsigned systemCodePageNumber()
 {
     static const unsigned number = [] {
-        if (const char* name = std::setlocale(LC_CTYPE, ""))
-            return codePageForLocale(nl_langinfo(CODESET), name);
-        // The environment names a locale that is not installed: read the name
-        // itself, as the C library would have.
+        // Only read: the program chooses its locale, the library never changes it.
+        const char* current = std::setlocale(LC_CTYPE, nullptr);
+        if (current && !isCLocale(current))
+            return codePageForLocale(nl_langinfo(CODESET), current);
+        // Read the names themselves, as the C library would have.
         for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
             const char* value = std::getenv(variable);
             if (value && *value) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "code_page.h"
+#include "code_page_list.h"
 
 namespace durerur {
 namespace {
@@ -51,11 +52,11 @@ struct CodePage::Impl {
 
 void CodePage::ImplDeleter::operator()(Impl* impl) const { delete impl; }
 
-CodePage::ImplPtr CodePage::openNative(unsigned number)
+CodePage::ImplPtr CodePage::openNative(const detail::KnownCodePage& page)
 {
-    if (!IsValidCodePage(number))
+    if (!IsValidCodePage(page.number))
         return nullptr;
-    return ImplPtr(new Impl{number});
+    return ImplPtr(new Impl{page.number});
 }
 
 CodePage::Native CodePage::encodeNative(std::u16string_view character) const

@@ -9,25 +9,6 @@
 namespace durerur {
 namespace {
 
-// The value's bytes, big-endian, without leading zero bytes; 0 gives one
-// zero byte.
-std::string wholeBytes(std::uint32_t value)
-{
-    std::string bytes;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const auto byte = static_cast<char>((value >> shift) & 0xFF);
-        if (!bytes.empty() || byte != 0 || shift == 0)
-            bytes += byte;
-    }
-    return bytes;
-}
-
-bool isOneCharacter(std::u16string_view text)
-{
-    return text.size() == 1 ||
-           (text.size() == 2 && detail::isHighSurrogate(text[0]) && detail::isLowSurrogate(text[1]));
-}
-
 std::u16string characterOfWholeCode(const std::string& bytes, const CodePage& codePage)
 {
     if (bytes.size() == 1)
@@ -39,6 +20,28 @@ std::u16string characterOfWholeCode(const std::string& bytes, const CodePage& co
 }
 
 } // namespace
+
+void appendCodeEntry(std::u16string& out, std::uint32_t value, bool showCode, bool decimal,
+                     const CodePage& codePage, CodeWidth width)
+{
+    if (width == CodeWidth::lowByte) {
+        const auto code = static_cast<unsigned char>(value & 0xFF);
+        if (showCode) {
+            out += decimal ? u"  [" : u"  [0x";
+            out += decimal ? decimalForm(code) : hexForm(code);
+            out += u']';
+        }
+        out += characterOfCode(code, codePage);
+        return;
+    }
+    const std::string bytes = bytesOfValue(value);
+    if (showCode) {
+        out += decimal ? u"  [" : u"  [0x";
+        out += decimal ? decimalForm(bytes) : hexForm(bytes);
+        out += u']';
+    }
+    out += characterOfWholeCode(bytes, codePage);
+}
 
 Lines CodesToText(std::u16string_view text, bool showCode, bool perLine, bool decimal,
                   const CodePage& codePage, CodeWidth width)
@@ -69,25 +72,8 @@ Lines CodesToText(std::u16string_view text, bool showCode, bool perLine, bool de
 
     detail::ResultLines lines(perLine);
     for (int i = 0; i < count; ++i) {
-        const std::uint32_t value = codes[static_cast<std::size_t>(i)];
         std::u16string entry;
-        if (width == CodeWidth::lowByte) {
-            const auto code = static_cast<unsigned char>(value & 0xFF);
-            if (showCode) {
-                entry += decimal ? u"  [" : u"  [0x";
-                entry += decimal ? decimalForm(code) : hexForm(code);
-                entry += u']';
-            }
-            entry += characterOfCode(code, codePage);
-        } else {
-            const std::string bytes = wholeBytes(value);
-            if (showCode) {
-                entry += decimal ? u"  [" : u"  [0x";
-                entry += decimal ? decimalForm(bytes) : hexForm(bytes);
-                entry += u']';
-            }
-            entry += characterOfWholeCode(bytes, codePage);
-        }
+        appendCodeEntry(entry, codes[static_cast<std::size_t>(i)], showCode, decimal, codePage, width);
         lines.add(std::move(entry));
     }
     return std::move(lines).take();

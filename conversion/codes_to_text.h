@@ -1,6 +1,8 @@
 // Codes to text: the characters of space-separated codes.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "code_page.h"
@@ -36,5 +38,11 @@ enum class CodeWidth {
 // nothing is returned then.
 Lines CodesToText(std::u16string_view text, bool showCode, bool perLine, bool decimal,
                   const CodePage& codePage, CodeWidth width = CodeWidth::lowByte);
+
+// Appends to `out` the entry that CodesToText shows for a code of that
+// value (its 32-bit pattern): the character, after "  [0x<hex>]" or
+// "  [<dec>]" with `showCode`. For readers that take the codes themselves.
+void appendCodeEntry(std::u16string& out, std::uint32_t value, bool showCode, bool decimal,
+                     const CodePage& codePage, CodeWidth width);
 
 } // namespace durerur

@@ -1,12 +1,11 @@
 #include "notation.h"
 
+#include "digits.h"
 #include "text_parts.h"
 #include "utf8.h"
 
 namespace durerur {
 namespace {
-
-constexpr char16_t hexDigits[] = u"0123456789ABCDEF";
 
 bool isDecimalDigit(char16_t u) { return u >= u'0' && u <= u'9'; }
 
@@ -58,35 +57,32 @@ std::string byteForm(std::u16string_view text, const CodePage& codePage)
 
 std::u16string hexForm(unsigned char code)
 {
-    return {hexDigits[code >> 4], hexDigits[code & 0xF]};
+    char16_t digits[2];
+    detail::putHex(digits, code, 1);
+    return {digits, 2};
 }
 
 std::u16string hexForm(std::string_view bytes)
 {
-    std::u16string out;
-    out.reserve(bytes.size() * 2);
+    std::u16string out(bytes.size() * 2, u'\0');
+    char16_t* p = out.data();
     for (char byte : bytes)
-        out += hexForm(static_cast<unsigned char>(byte));
+        p = detail::putHex(p, static_cast<unsigned char>(byte), 1);
     return out;
 }
 
 std::u16string decimalForm(std::string_view bytes)
 {
-    std::uint64_t value = 0;
-    for (char byte : bytes)
-        value = (value << 8) | static_cast<unsigned char>(byte);
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
-        value /= 10;
-    } while (value != 0);
-    return digits;
+    char16_t digits[detail::maxDecimalDigits + 2];
+    const char16_t* end = detail::putDecimal(digits, valueOfBytes(bytes));
+    return {digits, static_cast<std::size_t>(end - digits)};
 }
 
 std::u16string decimalForm(unsigned char code)
 {
-    const char byte = static_cast<char>(code);
-    return decimalForm(std::string_view(&byte, 1));
+    char16_t digits[detail::maxDecimalDigits + 2];
+    const char16_t* end = detail::putDecimal(digits, code);
+    return {digits, static_cast<std::size_t>(end - digits)};
 }
 
 char16_t characterOfCode(unsigned char code, const CodePage& codePage)
@@ -94,60 +90,94 @@ char16_t characterOfCode(unsigned char code, const CodePage& codePage)
     return codePage.decodeByte(code);
 }
 
+void TokenReader::add(char16_t unit)
+{
+    switch (state_) {
+    case State::leading:
+        if (unit == u' ')
+            return;
+        state_ = State::afterSign;
+        if (unit == u'-' || unit == u'+') {
+            negative_ = unit == u'-';
+            return;
+        }
+        [[fallthrough]];
+    case State::afterSign:
+        if (unit == u'$' || unit == u'x' || unit == u'X')
+            state_ = State::hex;
+        else if (unit == u'0')
+            state_ = State::afterZero; // a decimal 0, or the start of "0x"
+        else
+            addDigit(unit);
+        return;
+    case State::afterZero:
+        if (unit == u'x' || unit == u'X') {
+            state_ = State::hex;
+            return;
+        }
+        state_ = State::decimal;
+        anyDigit_ = true;
+        addDigit(unit);
+        return;
+    case State::hex:
+    case State::decimal:
+        addDigit(unit);
+        return;
+    case State::failed:
+        return;
+    }
+}
+
+void TokenReader::addDigit(char16_t unit)
+{
+    if (state_ == State::hex) {
+        // Eight significant digits at most; leading zeros do not count.
+        const int digit = hexDigitValue(unit);
+        if (value_ != 0 || digit > 0)
+            ++significant_;
+        if (digit < 0 || significant_ > 8) {
+            state_ = State::failed;
+            return;
+        }
+        value_ = (value_ << 4) | static_cast<unsigned>(digit);
+        anyDigit_ = true;
+        return;
+    }
+    state_ = State::decimal;
+    const std::uint64_t limit = negative_ ? 2147483648u : unsignedDecimal_ ? 4294967295u : 2147483647u;
+    if (!isDecimalDigit(unit)) {
+        state_ = State::failed;
+        return;
+    }
+    value_ = value_ * 10 + static_cast<unsigned>(unit - u'0');
+    if (value_ > limit)
+        state_ = State::failed;
+    anyDigit_ = true;
+}
+
+std::optional<std::uint32_t> TokenReader::value() const
+{
+    if (state_ == State::afterZero)
+        return 0;
+    if (state_ == State::failed || !anyDigit_)
+        return std::nullopt;
+    // A sign negates the 32-bit pattern and wraps: hex -FFFFFFFF is 1.
+    const auto pattern = static_cast<std::uint32_t>(value_);
+    return negative_ ? 0u - pattern : pattern;
+}
+
 std::int32_t valueOfToken(std::u16string_view text)
 {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n && text[i] == u' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
+    TokenReader reader;
+    for (char16_t unit : text) {
+        reader.add(unit);
+        if (reader.failed())
+            break;
     }
-
-    bool hex = false;
-    if (i < n && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
-        hex = true;
-        i += 1;
-    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-        hex = true;
-        i += 2;
-    }
-    if (i == n)
+    const std::optional<std::uint32_t> value = reader.value();
+    if (!value)
         throw EConvertError(text);
-
-    if (hex) {
-        // Eight significant digits at most; leading zeros do not count.
-        std::uint32_t pattern = 0;
-        int significant = 0;
-        for (; i < n; ++i) {
-            const int digit = hexDigitValue(text[i]);
-            if (digit < 0)
-                throw EConvertError(text);
-            if (pattern != 0 || digit != 0)
-                ++significant;
-            if (significant > 8)
-                throw EConvertError(text);
-            pattern = (pattern << 4) | static_cast<std::uint32_t>(digit);
-        }
-        // A sign negates the 32-bit pattern and wraps: -FFFFFFFF is 1.
-        if (negative)
-            pattern = 0u - pattern;
-        return static_cast<std::int32_t>(pattern);
-    }
-
-    const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
-    std::uint64_t magnitude = 0;
-    for (; i < n; ++i) {
-        if (!isDecimalDigit(text[i]))
-            throw EConvertError(text);
-        magnitude = magnitude * 10 + static_cast<std::uint64_t>(text[i] - u'0');
-        if (magnitude > limit)
-            throw EConvertError(text);
-    }
-    return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
-                                              : static_cast<std::int64_t>(magnitude));
+    return static_cast<std::int32_t>(*value);
 }
 
 } // namespace durerur

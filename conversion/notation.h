@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,5 +55,31 @@ char16_t characterOfCode(unsigned char code, const CodePage& codePage);
 // EConvertError quoting the whole text for anything else, including trailing
 // spaces and values out of range.
 std::int32_t valueOfToken(std::u16string_view text);
+
+// valueOfToken's reading of a token that arrives a unit at a time, in
+// constant memory whatever its length. With `unsignedDecimal`, decimals go
+// up to 4294967295 (their 32-bit pattern) instead of 2147483647; everything
+// else reads as valueOfToken reads it.
+class TokenReader {
+public:
+    explicit TokenReader(bool unsignedDecimal = false) : unsignedDecimal_(unsignedDecimal) {}
+
+    void add(char16_t unit);
+    // Whether the token is no valid number already, whatever follows.
+    bool failed() const { return state_ == State::failed; }
+    // The 32-bit pattern of the units added so far, or nothing when they are
+    // no valid number.
+    std::optional<std::uint32_t> value() const;
+
+private:
+    enum class State { leading, afterSign, afterZero, hex, decimal, failed };
+    void addDigit(char16_t unit);
+    bool unsignedDecimal_;
+    State state_ = State::leading;
+    bool negative_ = false;
+    bool anyDigit_ = false;
+    int significant_ = 0;
+    std::uint64_t value_ = 0;
+};
 
 } // namespace durerur

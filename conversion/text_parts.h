@@ -6,11 +6,9 @@
 #include <utility>
 
 #include "lines.h"
+#include "utf8.h"
 
 namespace durerur::detail {
-
-constexpr bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-constexpr bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // Calls `visit` with each character of `text` in order: a surrogate pair as
 // one character, every other unit (a lone surrogate too) on its own.
@@ -18,8 +16,7 @@ template <typename Visit>
 void forEachCharacter(std::u16string_view text, Visit visit)
 {
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t units =
-            i + 1 < text.size() && isHighSurrogate(text[i]) && isLowSurrogate(text[i + 1]) ? 2 : 1;
+        const std::size_t units = startsPair(text, i) ? 2 : 1;
         visit(text.substr(i, units));
         i += units;
     }

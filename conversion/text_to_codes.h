@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "code_page.h"
@@ -31,6 +32,29 @@ Lines TextToCodes(std::u16string_view text, bool showCharacter, bool perLine, bo
 // writing.
 void writeCodes(std::u16string_view text, bool showCharacter, bool perLine, bool decimal,
                 const CodePage& codePage, const std::function<void(std::string_view)>& sink);
+
+// writeCodes for a text that arrives in pieces: each write() converts the
+// characters of one piece and finish() ends the result, handing on what is
+// held. The output is the same as writeCodes's for the pieces joined, and
+// memory stays constant whatever their number. A piece must not end inside
+// a surrogate pair. An exception from `sink` propagates from write() or
+// finish().
+class CodeWriter {
+public:
+    CodeWriter(bool showCharacter, bool perLine, bool decimal, const CodePage& codePage,
+               std::function<void(std::string_view)> sink);
+    ~CodeWriter();
+    CodeWriter(const CodeWriter&) = delete;
+    CodeWriter& operator=(const CodeWriter&) = delete;
+
+    void write(std::u16string_view text);
+    void finish();
+
+    class Layout;
+
+private:
+    std::unique_ptr<Layout> layout_;
+};
 
 // The same for a text in UTF-8, read as fromUtf8 reads it but a block at a
 // time, so that memory stays constant beyond the UTF-8 itself. Throws

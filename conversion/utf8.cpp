@@ -1,5 +1,6 @@
 #include "utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -7,9 +8,6 @@
 
 namespace durerur {
 namespace {
-
-constexpr bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-constexpr bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
@@ -23,7 +21,7 @@ std::size_t utf8Size(std::u16string_view utf16)
             size += 1;
         else if (u < 0x800)
             size += 2;
-        else if (isHighSurrogate(u) && i + 1 < utf16.size() && isLowSurrogate(utf16[i + 1])) {
+        else if (startsPair(utf16, i)) {
             size += 4;
             ++i;
         } else
@@ -34,7 +32,7 @@ std::size_t utf8Size(std::u16string_view utf16)
 
 } // namespace
 
-std::optional<std::size_t> decodeUtf8Part(std::string_view& utf8, char16_t* out, std::size_t capacity)
+Utf8Part decodeUtf8Part(std::string_view& utf8, char16_t* out, std::size_t capacity)
 {
     if (capacity < 8)
         throw std::invalid_argument("decodeUtf8Part needs room for eight units");
@@ -43,9 +41,9 @@ std::optional<std::size_t> decodeUtf8Part(std::string_view& utf8, char16_t* out,
     char16_t* const oLimit = out + capacity - 8;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const unsigned char* const end = p + utf8.size();
-    auto done = [&] {
+    auto done = [&](bool illFormed = false) {
         utf8.remove_prefix(static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(utf8.data())));
-        return static_cast<std::size_t>(o - out);
+        return Utf8Part{static_cast<std::size_t>(o - out), illFormed};
     };
     while (p < end && o <= oLimit) {
         // ASCII eight bytes at a time: most text is mostly ASCII.
@@ -68,31 +66,31 @@ std::optional<std::size_t> decodeUtf8Part(std::string_view& utf8, char16_t* out,
         }
         const std::size_t left = static_cast<std::size_t>(end - p);
         if (b0 < 0xC2) // a continuation byte, or an overlong two-byte form
-            return std::nullopt;
+            return done(true);
         if (b0 < 0xE0) {
             if (left < 2 || !isContinuation(p[1]))
-                return std::nullopt;
+                return done(true);
             *o++ = static_cast<char16_t>(((b0 & 0x1Fu) << 6) | (p[1] & 0x3Fu));
             p += 2;
         } else if (b0 < 0xF0) {
             if (left < 3 || !isContinuation(p[1]) || !isContinuation(p[2]))
-                return std::nullopt;
+                return done(true);
             if ((b0 == 0xE0 && p[1] < 0xA0) || (b0 == 0xED && p[1] >= 0xA0)) // overlong, surrogate
-                return std::nullopt;
+                return done(true);
             *o++ = static_cast<char16_t>(((b0 & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu));
             p += 3;
         } else if (b0 < 0xF5) {
             if (left < 4 || !isContinuation(p[1]) || !isContinuation(p[2]) || !isContinuation(p[3]))
-                return std::nullopt;
+                return done(true);
             if ((b0 == 0xF0 && p[1] < 0x90) || (b0 == 0xF4 && p[1] >= 0x90)) // overlong, > U+10FFFF
-                return std::nullopt;
+                return done(true);
             const std::uint32_t cp = ((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) |
                                      ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
             *o++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
             *o++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
             p += 4;
         } else {
-            return std::nullopt;
+            return done(true);
         }
     }
     return done();
@@ -108,10 +106,10 @@ std::optional<std::u16string> fromUtf8(std::string_view utf8)
     out.reserve(utf8.size());
     char16_t buffer[4096];
     while (!utf8.empty()) {
-        const std::optional<std::size_t> units = decodeUtf8Part(utf8, buffer, std::size(buffer));
-        if (!units)
+        const Utf8Part part = decodeUtf8Part(utf8, buffer, std::size(buffer));
+        if (part.illFormed)
             return std::nullopt;
-        out.append(buffer, *units);
+        out.append(buffer, part.units);
     }
     return out;
 }
@@ -120,7 +118,7 @@ bool isUtf8(std::string_view utf8)
 {
     char16_t buffer[4096];
     while (!utf8.empty())
-        if (!decodeUtf8Part(utf8, buffer, std::size(buffer)))
+        if (decodeUtf8Part(utf8, buffer, std::size(buffer)).illFormed)
             return false;
     return true;
 }
@@ -129,29 +127,20 @@ void appendUtf8(std::u16string_view utf16, std::string& out)
 {
     const std::size_t start = out.size();
     out.resize(start + utf8Size(utf16));
-    auto* o = reinterpret_cast<unsigned char*>(out.data() + start);
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        const char16_t u = utf16[i];
-        if (u < 0x80) {
-            *o++ = static_cast<unsigned char>(u);
-        } else if (u < 0x800) {
-            *o++ = static_cast<unsigned char>(0xC0 | (u >> 6));
-            *o++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
-        } else if (isHighSurrogate(u) && i + 1 < utf16.size() && isLowSurrogate(utf16[i + 1])) {
-            const std::uint32_t cp =
-                0x10000u + ((static_cast<std::uint32_t>(u) - 0xD800u) << 10) + (utf16[i + 1] - 0xDC00u);
-            *o++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
-            *o++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-            *o++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-            *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-            ++i;
-        } else {
-            const char16_t c = (isHighSurrogate(u) || isLowSurrogate(u)) ? u'\uFFFD' : u;
-            *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
-            *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        }
+    putUtf8(out.data() + start, utf16);
+}
+
+std::size_t completeUtf8Length(std::string_view utf8)
+{
+    const std::size_t size = utf8.size();
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, size); ++back) {
+        const auto byte = static_cast<unsigned char>(utf8[size - back]);
+        if (isContinuation(byte))
+            continue; // look further back for its lead byte
+        const std::size_t need = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return need > back ? size - back : size;
     }
+    return size;
 }
 
 std::string toUtf8(std::u16string_view utf16)

@@ -1,7 +1,9 @@
 // Text to codes: any text in any code page and layout gives one entry per
 // character, the codes are the text's byte form, writeCodes writes the same
-// lines, and the codes read back as whole codes give the text (each
-// character the code page lacks as the character shown for it).
+// lines, and the codes of the code-only layouts, hex and decimal, one line
+// and per line, read back through CodeReader (durerur-cli's chars -w) give
+// the text (each character the code page lacks as the character its code
+// reads as).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,8 +11,10 @@
 #include <vector>
 
 #include "conversion/code_page.h"
+#include "conversion/code_reader.h"
 #include "conversion/codes_to_text.h"
 #include "conversion/notation.h"
+#include "conversion/text_parts.h"
 #include "conversion/text_to_codes.h"
 #include "conversion/utf8.h"
 #include "fuzz_input.h"
@@ -19,75 +23,55 @@ namespace {
 
 using durerur::fuzz::check;
 
-bool isHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 std::size_t characterCount(const std::u16string& text)
 {
     std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++count)
-        i += (i + 1 < text.size() && isHigh(text[i]) && isLow(text[i + 1])) ? 2u : 1u;
+    durerur::detail::forEachCharacter(text, [&](std::u16string_view) { ++count; });
     return count;
 }
 
 bool isHexDigit(char16_t u) { return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F'); }
 
-// The characters of `text`: a surrogate pair as one, any other unit alone.
-std::vector<std::u16string_view> characters(std::u16string_view text)
+// The codes of every layout without the character, hex and decimal, one
+// line and per line, read back as durerur-cli's chars -w reads them (in two
+// pieces, split anywhere) give the text, each character the code page lacks
+// as the character its code reads as.
+void checkCodesReadBack(const std::u16string& text, const durerur::CodePage& cp, std::size_t split)
 {
-    std::vector<std::u16string_view> out;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t units = (i + 1 < text.size() && isHigh(text[i]) && isLow(text[i + 1])) ? 2 : 1;
-        out.push_back(text.substr(i, units));
-        i += units;
-    }
-    return out;
-}
-
-bool isOneCharacter(std::u16string_view text)
-{
-    return text.size() == 1 || (text.size() == 2 && isHigh(text[0]) && isLow(text[1]));
-}
-
-// The first 256 characters, each written as a code and read back whole.
-void checkWholeCodesReadBack(const std::u16string& text, const durerur::CodePage& cp)
-{
-    std::vector<std::u16string_view> chars = characters(text);
-    if (chars.size() > static_cast<std::size_t>(durerur::maxCodes))
-        chars.resize(durerur::maxCodes);
-    if (chars.empty())
-        return;
     std::u16string expected;
-    std::u16string hexCodes;
-    std::u16string decimalCodes;
-    bool decimalFits = true; // decimal tokens are signed 32-bit
-    for (std::u16string_view c : chars) {
-        // "[shown]0x<hex>(<decimal>)"
-        const std::u16string line = durerur::TextToCodes(c, true, true, true, cp).at(0);
-        const std::size_t codeAt = line.rfind(u"]0x");
-        const std::size_t open = line.rfind(u'(');
-        const std::u16string shown = line.substr(1, codeAt - 1);
-        const std::u16string decimal = line.substr(open + 1, line.size() - open - 2);
-        if (!hexCodes.empty()) {
-            hexCodes += u' ';
-            decimalCodes += u' ';
-        }
-        hexCodes += line.substr(codeAt + 3, open - codeAt - 3);
-        decimalCodes += decimal;
-        decimalFits = decimalFits && (decimal.size() < 10 || decimal < u"2147483648");
+    durerur::detail::forEachCharacter(text, [&](std::u16string_view c) {
+        const std::string bytes = cp.encode(c);
+        const std::size_t before = expected.size();
+        durerur::appendCodeEntry(expected, durerur::valueOfBytes(bytes), false, false, cp,
+                                 durerur::CodeWidth::whole);
         // A character the code page has reads back as itself.
-        if (cp.decode(cp.encode(c)) == c && cp.encode(c).size() > 1)
-            check(shown == c, "a character the code page has shows as itself");
-        expected += isOneCharacter(shown) ? shown : u"\uFFFD";
-    }
-    const durerur::Lines fromHex =
-        durerur::CodesToText(hexCodes, false, false, false, cp, durerur::CodeWidth::whole);
-    check(fromHex.size() == 1 && fromHex[0] == expected, "hex codes read back whole give the text");
-    if (decimalFits) {
-        const durerur::Lines fromDecimal =
-            durerur::CodesToText(decimalCodes, false, false, true, cp, durerur::CodeWidth::whole);
-        check(fromDecimal.size() == 1 && fromDecimal[0] == expected,
-              "decimal codes read back whole give the text");
+        if (bytes.size() > 1 && cp.decode(bytes) == c)
+            check(std::u16string_view(expected).substr(before) == c,
+                  "a character the code page has reads back as itself");
+    });
+    for (const bool decimal : {false, true}) {
+        for (const bool perLine : {false, true}) {
+            std::string written;
+            durerur::writeCodes(text, false, perLine, decimal, cp,
+                                [&](std::string_view piece) { written += piece; });
+            const std::u16string codes = *durerur::fromUtf8(written);
+            durerur::CodeReader reader(decimal, true);
+            std::u16string back;
+            const durerur::CodeReader::Take take = [&](std::uint32_t value) {
+                durerur::appendCodeEntry(back, value, false, false, cp, durerur::CodeWidth::whole);
+                return true;
+            };
+            const std::size_t at = split % (codes.size() + 1);
+            try {
+                reader.read(std::u16string_view(codes).substr(0, at), take);
+                reader.read(std::u16string_view(codes).substr(at), take);
+                reader.finish(take);
+            } catch (const durerur::EConvertError&) {
+                durerur::fuzz::fail("codes written read back without an error");
+            }
+            check(back == expected, decimal ? "decimal codes read back as the text"
+                                            : "hex codes read back as the text");
+        }
     }
 }
 
@@ -117,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(streamed == joined, "writeCodes writes TextToCodes's lines");
 
-    checkWholeCodesReadBack(in.text, cp);
+    checkCodesReadBack(in.text, cp, size);
 
     if (!in.option2) {
         check(lines.size() == 1, "one line in a one-line layout");

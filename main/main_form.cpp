@@ -9,9 +9,11 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTabBar>
 #include <QUrl>
 #include <QValidator>
+#include <QWindow>
 
 #include "conversion/code_page.h"
 #include "conversion/codes_to_text.h"
@@ -74,10 +76,13 @@ void TForm1::bind(Sender* sender, Signal signal, void (TForm1::*handler)())
     });
 }
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint)
+// A fixed frame on Windows (a thin dialog border, no sizing edges), with the
+// system menu, minimise and close buttons and no maximise button.
+TForm1::TForm1(const durerur::CodePage* codePage, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      codePage_(codePage)
 {
     setupUi(this);
     il1 = {QIcon(QStringLiteral(":/glyphs/find.png")), QIcon(QStringLiteral(":/glyphs/exit.png"))};
@@ -137,8 +142,37 @@ TForm1::TForm1(QWidget* parent)
     bind(lbl6, &LinkLabel::clicked, &TForm1::lbl6Click);
     bind(lbl3, &LinkLabel::clicked, &TForm1::lbl6Click);
 
-    move(screen()->availableGeometry().center() - rect().center());
     lbledttxt->setFocus(Qt::OtherFocusReason);
+}
+
+const durerur::CodePage& TForm1::codePage() const
+{
+    return codePage_ ? *codePage_ : durerur::CodePage::system();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    // The first show event comes after the native window exists and before
+    // it appears on the screen.
+    if (!centred_ && !event->spontaneous()) {
+        centred_ = true;
+        centreFrameOnScreen();
+    }
+    QWidget::showEvent(event);
+}
+
+// Centres the whole window, frame included, on the screen's work area, as
+// Windows centres a window. The frame is known from the native window: on
+// Windows from its style; under X11 only once a window manager has framed it,
+// so there a window that no manager has framed yet counts as frameless.
+void TForm1::centreFrameOnScreen()
+{
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize outer = size().grownBy(frame);
+    const QRect area = screen()->availableGeometry();
+    const QPoint outerTopLeft(area.x() + (area.width() - outer.width()) / 2,
+                              area.y() + (area.height() - outer.height()) / 2);
+    setGeometry(QRect(outerTopLeft + QPoint(frame.left(), frame.top()), size()));
 }
 
 void TForm1::btn1Click()
@@ -151,7 +185,7 @@ void TForm1::btn1Click()
     }
     mmo1->clear();
     showResult(durerur::TextToCodes(text, chk1->isChecked(), chk2->isChecked(),
-                                    chk3->isChecked(), durerur::CodePage::system()));
+                                    chk3->isChecked(), codePage()));
 }
 
 void TForm1::btn2Click()
@@ -165,7 +199,7 @@ void TForm1::btn2Click()
     }
     mmo1->clear();
     showResult(durerur::CodesToText(codes, chk4->isChecked(), chk5->isChecked(),
-                                    chk6->isChecked(), durerur::CodePage::system()));
+                                    chk6->isChecked(), codePage()));
 }
 
 void TForm1::btn3Click()

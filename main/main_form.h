@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QWidget>
 
+#include "conversion/code_page.h"
 #include "conversion/lines.h"
 #include "link_label.h"
 #include "ui_main_form.h"
@@ -20,7 +21,9 @@ class QKeyEvent;
 class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // Converts in the system's ANSI code page, or in `codePage` where one is
+    // given; it must outlive the window.
+    explicit TForm1(const durerur::CodePage* codePage = nullptr, QWidget* parent = nullptr);
 
     // The button glyphs: 0 a magnifying glass, 1 an exit sign.
     std::array<QIcon, 2> il1;
@@ -41,8 +44,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    const durerur::CodePage& codePage() const;
+    void centreFrameOnScreen();
     // Connects `signal` of `sender` to `handler`; an exception that escapes
     // the handler is shown by showException.
     template <typename Sender, typename Signal>
@@ -55,4 +61,7 @@ private:
     void moveFocusWithinPage(QWidget* from, bool forward);
     void focusFieldAfterSwitch();
     void markEnterButton(QWidget* focus);
+
+    const durerur::CodePage* codePage_;
+    bool centred_ = false;
 };

@@ -72,34 +72,10 @@ fi
 log "no cached Qt for key $key; building Qt $version for Windows in $work"
 start=$SECONDS
 
-# The source, through a private apt configuration: deb-src entries made from
-# the machine's own deb entries, lists in the work folder. The machine's apt
-# sources are not touched.
-apt=$work/apt
-mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial"
-: >"$apt/sources.list"
-if [[ -f /etc/apt/sources.list ]]; then
-  sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >>"$apt/sources.list"
-fi
-for f in /etc/apt/sources.list.d/*.list; do
-  [[ -f "$f" ]] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$apt/sources.list"
-done
-for f in /etc/apt/sources.list.d/*.sources; do
-  [[ -f "$f" ]] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt/sources.list.d/$(basename "$f")"
-done
-apt_options=(
-  -o "Dir::Etc::SourceList=$apt/sources.list"
-  -o "Dir::Etc::SourceParts=$apt/sources.list.d"
-  -o "Dir::State::Lists=$apt/lists"
-  -o "Dir::Cache=$apt/cache"
-  -o "Debug::NoLocking=1"
-)
-# A third-party entry without sources only costs a warning; the Debian ones
-# are what count, and apt-get source below says so when they are missing.
-apt-get "${apt_options[@]}" update -qq >&2 || log "apt-get update reported errors (continuing)"
-(cd "$work" && apt-get "${apt_options[@]}" source -qq "qt6-base=$version" >&2)
-src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
-[[ -n "$src" ]] || { log "no qt6-base source was unpacked"; exit 1; }
+# The source, through a private apt configuration (the machine's apt sources
+# are not touched).
+source "$root/scripts/debian-source.sh"
+src=$(fetch_debian_source "$work" "qt6-base=$version")
 log "source in $src ($((SECONDS - start)) s)"
 
 mkdir -p "$work/build"

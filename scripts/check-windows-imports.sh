@@ -2,7 +2,13 @@
 # check-windows-imports.sh PROGRAM.exe...: each program must import only DLLs
 # that every Windows system has, so that it runs as one file. A MinGW runtime
 # (libgcc_s, libstdc++, libwinpthread) or a Qt DLL in the list fails the check.
+# Each must also keep its hardening: ASLR with high entropy and DEP
+# (DYNAMIC_BASE, HIGH_ENTROPY_VA, NX_COMPAT in DllCharacteristics), and a load
+# configuration whose DependentLoadFlags is LOAD_LIBRARY_SEARCH_SYSTEM32
+# (0x800), so that the DLLs it imports come from System32 and never from its
+# own folder (resources/windows/load_config.cpp).
 set -euo pipefail
+objdump=x86_64-w64-mingw32-objdump
 
 # Lower case. The Direct3D, Direct2D and DirectWrite DLLs are Qt's drawing
 # backends; the api-ms-win-* sets are forwarders that every Windows 10 and 11
@@ -17,15 +23,40 @@ done
 
 status=0
 for program in "$@"; do
+  headers=$($objdump -p "$program")
   unknown=()
   while read -r dll; do
     lower=${dll,,}
     [[ -n "${system_dlls[$lower]:-}" || "$lower" == api-ms-win-* ]] || unknown+=("$dll")
-  done < <(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
   if [[ ${#unknown[@]} -ne 0 ]]; then
     echo "$(basename "$program") imports DLLs that are not part of Windows: ${unknown[*]}" >&2
     status=1
   fi
+
+  # DllCharacteristics: 0x20 HIGH_ENTROPY_VA, 0x40 DYNAMIC_BASE, 0x100 NX_COMPAT.
+  characteristics=$(awk '$1 == "DllCharacteristics" { print $2 }' <<<"$headers")
+  if (( (0x$characteristics & 0x160) != 0x160 )); then
+    echo "$(basename "$program") lacks ASLR or DEP: DllCharacteristics 0x$characteristics, want 0x160 set" >&2
+    status=1
+  fi
+
+  # The load configuration: its data-directory entry (number a), and the
+  # DependentLoadFlags 0x4E bytes into it, read through objdump's dump of the
+  # image at that address.
+  read -r rva size < <(awk '$1 == "Entry" && $2 == "a" { print $3, $4 }' <<<"$headers")
+  base=$(awk '$1 == "ImageBase" { print $2 }' <<<"$headers")
+  flags=
+  if [[ -n "$rva" && $((0x$rva)) -ne 0 && $((0x$size)) -ge $((0x4E + 2)) ]]; then
+    at=$((0x$base + 0x$rva + 0x4E))
+    flags=$($objdump -s --start-address=$at --stop-address=$((at + 2)) "$program" |
+      awk '/^ [0-9a-f]+ [0-9a-f][0-9a-f][0-9a-f][0-9a-f]/ { print $2; exit }')
+  fi
+  if [[ "$flags" != "0008" ]]; then
+    echo "$(basename "$program") has no load configuration with DependentLoadFlags 0x800" \
+      "(entry ${rva:-none} size ${size:-none}, flags bytes [${flags}])" >&2
+    status=1
+  fi
 done
-[[ $status -eq 0 ]] && echo "$# programs import only Windows system DLLs"
+[[ $status -eq 0 ]] && echo "$# programs import only Windows system DLLs, with ASLR, DEP and System32-only imports"
 exit $status

@@ -17,11 +17,9 @@ run=(cmake/wine-run.sh "$prefix")
 
 # Fresh prefixes every time (the tests' and the smoke test's); a server left
 # from a previous run goes first.
+source scripts/test-helpers.sh
 for p in "$prefix" "$prefix-x11"; do
-  if [[ -d "$p" ]]; then
-    WINEPREFIX="$p" wineserver -k 2>/dev/null || true
-    rm -rf "$p"
-  fi
+  reset_wine_prefix "$p"
 done
 
 step "Qt for Windows, configure and build"

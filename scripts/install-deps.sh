@@ -15,15 +15,19 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth xdotool imagemagick libxcb1-dev
   dpkg-dev file valgrind
+  help2man lintian devscripts
   xxd time
 )
 # The window for Windows also needs Qt's source (fetched by
 # scripts/build-qt-windows.sh), Debian's Qt host tools, Ninja, NSIS for the
 # setup program, Wine's Tahoma, and the X server and tools the Wine smoke test
-# drives the window with.
+# drives the window with. The notices are made by a Python script with
+# qtattributionsscanner (qt6-documentation-tools) from Qt's attribution files
+# and the copyright files of the MinGW-w64 packages.
 windows_packages=(cmake make googletest g++-mingw-w64-x86-64 wine wine64
   dpkg-dev qt6-base-dev-tools qt6-base-dev ninja-build nsis fonts-wine
-  xvfb xauth xdotool xclip imagemagick)
+  xvfb xauth xdotool xclip imagemagick
+  python3 qt6-documentation-tools mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix)
 # The reproducible-build check (all of the above and both packages, twice)
 # also compares what differs with diffoscope.
 reproducible_packages=(diffoscope-minimal unzip xxd binutils)

@@ -3,12 +3,14 @@
 #   scripts/package-windows.sh [BUILD]       (BUILD: build/windows-cross)
 # BUILD must be configured already (`make windows` does it); cpack builds
 # what is missing. Into BUILD/packages go
-#   Durerur-<version>-win64.zip          the programs and README.txt
+#   Durerur-<version>-win64.zip          the programs, README.txt, LICENSE.txt
+#                                        and THIRD-PARTY-NOTICES.txt
 #   Durerur-<version>-win64-setup.exe    the NSIS setup program
 # each with a .sha256 beside it; <version> is the project's, read from the
 # build's CPack configuration. Then, in a throw-away Wine prefix
 # BUILD/packages-wineprefix: the zip's durerur-cli runs; the setup program
-# installs silently (/S) into Program Files with its Start-menu entry and its
+# has a licence page, and installs silently (/S) into Program Files with
+# the same files (licence and notices checked), its Start-menu entry and its
 # Add/Remove Programs entry; the installed durerur-cli runs; the installed
 # window program, on a private Xvfb, shows its window and ends with exit code
 # 0 on Esc; a second silent install replaces
@@ -58,13 +60,16 @@ gui=0
 grep -qF 'set(CPACK_PACKAGE_EXECUTABLES "Durerur;Durerur")' "$build/CPackConfig.cmake" && gui=1
 
 # The files every package holds, sorted as `sort` sorts them.
-expected=(README.txt durerur-cli.exe)
+expected=(LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt durerur-cli.exe)
 [[ $gui -eq 1 ]] && expected=(Durerur.exe "${expected[@]}")
 expected_list=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
 
 # --- packages -----------------------------------------------------------
 rm -rf "$packages"
 quietly cpack --config "$build/CPackConfig.cmake" -B "$packages" || fail "cpack failed"
+# The setup program shows the licence page (an interactive install only).
+grep -q '^[[:space:]]*!insertmacro MUI_PAGE_LICENSE ' "$packages/_CPack_Packages/win64/NSIS/project.nsi" ||
+  fail "the setup program has no licence page"
 rm -rf "$packages/_CPack_Packages"
 for file in "$zip" "$setup"; do
   [[ -f "$file" ]] || fail "cpack made no $(basename "$file")"
@@ -79,22 +84,28 @@ zip_all=$(cmake -E tar tf "$zip" | grep -cv '/$')
 [[ "$zip_list" == "$expected_list" && $zip_all -eq ${#expected[@]} ]] ||
   fail "$(basename "$zip") holds [$(cmake -E tar tf "$zip" | tr '\n' ' ')], not $name/ with [${expected[*]}]"
 
+# The licence and the notices, as the build made them, with Windows line
+# ends; the notices name the Qt source and how to relink, and hold the
+# LGPL-3.0 and GPL-3.0 texts and the runtime libraries' notices.
+check_texts() {
+  local where=$1 file
+  for file in LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+    cmp -s "$where/$file" "$build/$file" || fail "$file in $where is not the build's $build/$file"
+  done
+  grep -q $'^MIT License\r$' "$where/LICENSE.txt" || fail "LICENSE.txt in $where is no MIT licence with CRLF line ends"
+  local part
+  for part in 'qt6-base, version' 'Relinking with a modified Qt' 'GNU LESSER GENERAL PUBLIC LICENSE' \
+      'GNU GENERAL PUBLIC LICENSE' 'winpthreads' 'GCC RUNTIME LIBRARY EXCEPTION'; do
+    grep -qF "$part" "$where/THIRD-PARTY-NOTICES.txt" || fail "THIRD-PARTY-NOTICES.txt in $where lacks [$part]"
+  done
+}
+
 # --- Wine ---------------------------------------------------------------
 run=("$root/cmake/wine-run.sh" "$prefix")
-xvfb_pid=
-app_pid=
+source "$root/scripts/test-helpers.sh"
 workdir=$(mktemp -d)
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-  rm -rf "$workdir"
-}
-trap cleanup EXIT
-if [[ -d "$prefix" ]]; then
-  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-  rm -rf "$prefix"
-fi
+clean_up_on_exit "$workdir" "$prefix"
+reset_wine_prefix "$prefix"
 quietly timeout 300 "${run[@]}" cmd /c ver || fail "the Wine prefix could not be made"
 
 # wine_out COMMAND...: the Windows program's standard output without CRs.
@@ -104,6 +115,11 @@ wine_out() {
 
 # The portable zip works where it is unpacked.
 (cd "$workdir" && cmake -E tar xf "$zip")
+check_texts "$workdir/$name"
+# The packaged programs are stripped: they still have their flags and load
+# configuration.
+quietly scripts/check-windows-imports.sh "$workdir/$name/"*.exe ||
+  fail "the programs in $(basename "$zip") fail scripts/check-windows-imports.sh"
 out=$(wine_out "$workdir/$name/durerur-cli.exe" --version) || true
 [[ "$out" == "$version" ]] || fail "durerur-cli.exe --version from the zip printed [$out], not [$version]"
 
@@ -122,6 +138,7 @@ silent_install() {
     fail "the $which silent install made no $install_dir"
   [[ "$installed" == "$(printf '%s\nUninstall.exe' "$expected_list" | LC_ALL=C sort)" ]] ||
     fail "after the $which install, the install folder holds [${installed//$'\n'/ }], not [${expected[*]} Uninstall.exe]"
+  check_texts "$install_dir"
   [[ -f "$start_menu/Uninstall.lnk" ]] || fail "no Start-menu entry Durerur/Uninstall after the $which install"
   if [[ $gui -eq 1 ]]; then
     [[ -f "$start_menu/Durerur.lnk" ]] || fail "no Start-menu entry Durerur/Durerur after the $which install"
@@ -154,17 +171,12 @@ if [[ $gui -eq 1 ]]; then
   # Wine's desktop process keeps the display it started with: the server
   # from the install, which had none, goes first.
   WINEPREFIX="$prefix" timeout 60 wineserver -w || WINEPREFIX="$prefix" wineserver -k || true
-  source "$root/scripts/xvfb.sh"
   start_xvfb "$workdir" || fail "Xvfb did not start"
-  DURERUR_WINE_DISPLAY=$DISPLAY "${run[@]}" 'C:\Program Files\Durerur\Durerur.exe' >>"$log" 2>&1 &
-  app_pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Durerur\(' | head -n 1) || true
-  [[ -n "$window" ]] || fail "the installed Durerur.exe showed no window within 60 s"
-  xdotool windowfocus --sync "$window" key Escape
+  start_wine_window "$prefix" 'C:\Program Files\Durerur\Durerur.exe' "$log" ||
+    fail "the installed Durerur.exe showed no window within 60 s"
   status=0
-  wait_for_exit "$app_pid" 300 || status=$?
+  close_with_escape "$window" 300 || status=$?
   [[ $status -ne 124 ]] || fail "Esc did not close the installed Durerur.exe"
-  app_pid=
   [[ $status -eq 0 ]] || fail "the installed Durerur.exe ended with exit code $status"
   kill "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=
@@ -187,8 +199,7 @@ done
 quietly timeout 120 "${run[@]}" reg query "$uninstall_key" &&
   fail "the silent uninstall left the key $uninstall_key"
 
-WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-rm -rf "$prefix"
+reset_wine_prefix "$prefix"
 size() { echo "$(( ($(stat -c %s "$1") + 1023) / 1024 )) KiB"; }
 echo "package-windows: $(basename "$zip") ($(size "$zip")) and $(basename "$setup")" \
   "($(size "$setup")) in $packages; installed, run and uninstalled under Wine" \

@@ -13,26 +13,12 @@ set -euo pipefail
 prefix=$1
 program=$2
 screenshot=${3:-smoke-wine.png}
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xvfb.sh"
+source "$(dirname "$0")/test-helpers.sh"
 require_tools Xvfb xdotool xclip import wine
 
 workdir=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$workdir"
-}
-trap cleanup EXIT
-
+clean_up_on_exit "$workdir" "$prefix"
 start_xvfb "$workdir"
-
-DURERUR_WINE_DISPLAY=$DISPLAY "$here/../cmake/wine-run.sh" "$prefix" "$program" \
-  >"$workdir/program.log" 2>&1 &
-app_pid=$!
 
 fail() {
   echo "$*" >&2
@@ -41,8 +27,7 @@ fail() {
   exit 1
 }
 
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Durerur\(' | head -n 1) || true
-[[ -n "$window" ]] || fail "the window did not appear"
+start_wine_window "$prefix" "$program" "$workdir/program.log" || fail "the window did not appear"
 sleep 1 # let the first paint finish
 
 # The focus starts in the text field of the first page.
@@ -50,13 +35,7 @@ xdotool windowfocus --sync "$window"
 xdotool type --delay 50 AB
 xdotool key Return
 sleep 0.5
-# The result box lies in the middle of the window (client 245, 200); its text
-# goes to the clipboard, which Wine shares with X.
-xdotool mousemove --window "$window" 245 200 click 1
-sleep 0.3
-xdotool key ctrl+a ctrl+c
-sleep 0.5
-result=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+result=$(read_result_box "$window")
 import -window root "$screenshot"
 echo "screenshot: $screenshot"
 [[ "$result" == "  0x41  0x42" ]] || fail "the result box holds [$result], not [  0x41  0x42]"
@@ -66,10 +45,8 @@ echo "AB converts to [$result]"
 # 245, 48) it closes the window.
 xdotool mousemove --window "$window" 245 48 click 1
 sleep 0.3
-xdotool key Escape
 status=0
-wait_for_exit "$app_pid" || status=$?
+close_with_escape "$window" || status=$?
 [[ $status -ne 124 ]] || fail "Esc did not close the window"
-app_pid=
 [[ $status -eq 0 ]] || fail "the program ended with exit code $status"
 echo "the program ended with exit code 0"

@@ -9,19 +9,11 @@ set -euo pipefail
 
 program=$1
 screenshot=${2:-smoke-x11.png}
-source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/test-helpers.sh"
 require_tools Xvfb xdotool import
 
 workdir=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$workdir"
-}
-trap cleanup EXIT
-
+clean_up_on_exit "$workdir"
 start_xvfb "$workdir"
 
 XDG_RUNTIME_DIR=$workdir QT_QPA_PLATFORM=xcb "$program" >"$workdir/program.log" 2>&1 &
@@ -37,14 +29,12 @@ sleep 0.5 # let the first paint finish
 import -window root "$screenshot"
 echo "screenshot: $screenshot"
 
-xdotool windowfocus --sync "$window" key Escape
 status=0
-wait_for_exit "$app_pid" || status=$?
+close_with_escape "$window" || status=$?
 if [[ $status -eq 124 ]]; then
   echo "Esc did not close the window" >&2
   exit 1
 fi
-app_pid=
 cat "$workdir/program.log"
 if [[ $status -ne 0 ]]; then
   echo "the program ended with exit code $status" >&2

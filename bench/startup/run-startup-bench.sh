@@ -8,13 +8,8 @@ driver=$1 bare=$2 product=$3
 shift 3
 
 workdir=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$workdir"
-}
-trap cleanup EXIT
-source "$(dirname "$0")/../../scripts/xvfb.sh"
+source "$(dirname "$0")/../../scripts/test-helpers.sh"
+clean_up_on_exit "$workdir"
 start_xvfb "$workdir"
 export XDG_RUNTIME_DIR=$workdir
 "$driver" "$@" "$bare" "$product"

@@ -49,8 +49,8 @@ bool runOnce(xcb_connection_t* connection, xcb_window_t root, const char* progra
         return false;
     if (pid == 0) {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
+        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+            _exit(127);
         execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }

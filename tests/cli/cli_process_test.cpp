@@ -89,6 +89,17 @@ INSTANTIATE_TEST_SUITE_P(Process, CliProcessTest, testing::Values(
             cat in | "$CLI" codes -l -d --code-page 1252 >from-pipe
             "$CLI" codes -l -d --code-page 1252 <in >from-file
             cmp want from-pipe && cmp want from-file && echo same)sh", 0, "same\n", ""},
+    // Reading stops at the 256th code, so an endless input ends.
+    Case{"EndlessInputEnds", R"sh(yes 41 | "$CLI" chars --code-page 1252 | wc -c)sh", 0, "257\n", ""},
+    // What codes writes in any code-only layout, chars -w reads back.
+    Case{"RoundTripThroughAPipe",
+         R"sh(printf '中文\tA\r\nz€\n' >in
+            printf '中文\tA\r\nz€\n' >want
+            "$CLI" codes --code-page 936 <in | "$CLI" chars -w --code-page 936 | cmp - want &&
+            "$CLI" codes -l --code-page 936 <in | "$CLI" chars -w --code-page 936 | cmp - want &&
+            "$CLI" codes -d --code-page 936 <in | "$CLI" chars -wd --code-page 936 | cmp - want &&
+            "$CLI" codes -ld --code-page 936 <in | "$CLI" chars -wd --code-page 936 | cmp - want &&
+            echo same)sh", 0, "same\n", ""},
     Case{"UsageStatus", R"sh("$CLI" codes --bogus A)sh", 2, "",
          "durerur-cli: unknown option '--bogus'\nTry 'durerur-cli --help'.\n"},
     Case{"BadCodeStatus", R"sh("$CLI" chars --code-page 1252 4G)sh", 1, "",
@@ -125,15 +136,20 @@ INSTANTIATE_TEST_SUITE_P(Process, CliProcessTest, testing::Values(
 #endif
 
 // 96 MiB of input through a pipe under a 100 MiB address-space limit: the
-// input alone does not fit, so an allocation fails inside the program.
-TEST(CliProcess, NoMemoryIsAMessageAndStatusOneNotAnAbort)
+// input does not fit beside the program, so it must stream, in every
+// layout, codes and chars -w alike. (Running out of memory itself is a
+// message and status 1: CliErrors.NoMemoryIsAMessageAndStatusOne.)
+TEST(CliProcess, NinetySixMiBStreamUnderAHundredMiBLimit)
 {
     if (DURERUR_ADDRESS_SANITIZER)
         GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
     const ToolRun run = runScript(R"sh(ulimit -v 102400 || exit 99
-        head -c 100663296 /dev/zero | tr '\0' a | "$CLI" codes --code-page 1252 >/dev/null)sh");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "durerur-cli: out of memory\n");
+        head -c 100663296 /dev/zero | tr '\0' a | "$CLI" codes --code-page 1252 | wc -c
+        head -c 100663296 /dev/zero | tr '\0' a | "$CLI" codes -cld --code-page 1252 | wc -l
+        yes D6D0 | head -c 100663296 | "$CLI" chars -w --code-page 936 | wc -c)sh");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "603979777\n100663296\n60397979\n");
+    EXPECT_EQ(run.err, "");
 }
 
 } // namespace

@@ -22,12 +22,38 @@ struct ToolRun {
     std::string err;
 };
 
+// Standard input made by `make` on the first read, for tests that watch
+// whether and how it is read.
+class MadeInput final : public Input {
+public:
+    explicit MadeInput(std::function<std::string()> make) : make_(std::move(make)) {}
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        if (!made_) {
+            made_ = true;
+            text_ = make_();
+            rest_ = text_;
+        }
+        const std::size_t count = std::min(size, rest_.size());
+        rest_.copy(buffer, count);
+        rest_.remove_prefix(count);
+        return count;
+    }
+
+private:
+    std::function<std::string()> make_;
+    bool made_ = false;
+    std::string text_;
+    std::string_view rest_;
+};
+
 ToolRun runInProcess(const std::vector<std::string>& args, const std::string& input = {})
 {
     StringOutput out;
     StringOutput err;
     ToolRun run;
-    run.status = runCli(args, [&] { return input; }, out, err);
+    StringInput in(input);
+    run.status = runCli(args, in, out, err);
     run.out = out.text;
     run.err = err.text;
     return run;
@@ -79,13 +105,12 @@ std::string repeated(std::string_view piece, int times)
     return s;
 }
 
+// The library's message, which the window shows too: it names the number
+// and the code pages supported here.
 std::string unsupportedMessage(const std::string& number)
 {
-    std::string supported;
-    for (unsigned n : supportedCodePages())
-        supported += (supported.empty() ? "" : ", ") + std::to_string(n);
-    return "durerur-cli: unsupported code page: " + number + " (supported here: " + supported +
-           ")\nTry 'durerur-cli --help'.\n";
+    return "durerur-cli: " + std::string(CodePageUnavailable(static_cast<unsigned>(std::stoul(number))).what()) +
+           "\nTry 'durerur-cli --help'.\n";
 }
 
 // clang-format off
@@ -159,6 +184,41 @@ INSTANTIATE_TEST_SUITE_P(Chars, CliTest, testing::Values(
          "durerur-cli: nothing to look up: no codes given\n"}
 ), caseName);
 
+// chars reads codes separated by any run of blanks; with -w also a "0x" of
+// the code's own and decimals up to 4294967295, and every code, not 256.
+INSTANTIATE_TEST_SUITE_P(CodeGrammar, CliTest, testing::Values(
+    Case{"TabsAndLineBreaksSeparate", {"chars", cp1252}, "41\t42\n43\r\n44\r\n", 0, "ABCD\n", ""},
+    Case{"PrefixIsAnErrorWithoutWhole", {"chars", cp1252, "0x41"}, "", 1, "",
+         "''0x0x41'' is not a valid integer value.\n"},
+    Case{"WholePrefixOptional", {"chars", "-w", cp1252}, "0x41 0X42 43", 0, "ABC\n", ""},
+    Case{"WholePrefixAloneIsBad", {"chars", "-w", cp1252}, "41 0x", 1, "",
+         "''0x'' is not a valid integer value.\n"},
+    Case{"WholeZeroAndLeadingZeros", {"chars", "-cw", cp1252}, "0 0x0041", 0,
+         std::string("  [0x00]") + '\0' + "  [0x41]A\n", ""},
+    Case{"WholeBadPrefixedCode", {"chars", "-w", cp1252}, "41 0xZZ", 1, "",
+         "''0xZZ'' is not a valid integer value.\n"},
+    Case{"WholeDecimalUnsigned", {"chars", "-cdw", "--code-page", "65001"}, "4036991104", 0,
+         "  [4036991104]\xF0\x9F\x98\x80\n", ""},
+    Case{"WholeDecimalTooLarge", {"chars", "-dw", cp1252}, "65 4294967296", 1, "",
+         "''4294967296'' is not a valid integer value.\n"},
+    Case{"DecimalStaysSignedWithoutWhole", {"chars", "-d", cp1252}, "2147483713", 1, "",
+         "''2147483713'' is not a valid integer value.\n"},
+    Case{"WholeNegativeDecimalAsBefore", {"chars", "-dw", cp1252, "--", "-191"}, "", 0, "\xEF\xBF\xBD\n",
+         ""},
+    // The 256-code limit: the rest is not read, bad codes included.
+    Case{"LimitWithoutWhole", {"chars", cp1252}, repeated("41\n", 256) + "4G", 0,
+         std::string(256, 'A') + "\n", ""},
+    Case{"NoLimitWithWhole", {"chars", "-w", cp1252}, repeated("41\n", 300), 0,
+         std::string(300, 'A') + "\n", ""},
+    Case{"WholeBadCodeAfterTheLimit", {"chars", "-w", cp1252}, repeated("41\n", 300) + "4G", 1, "",
+         "''0x4G'' is not a valid integer value.\n"},
+    // A code of any length reads; the message of a bad one quotes at most
+    // 1024 units of it.
+    Case{"LongZeroPaddedCode", {"chars", "-w", cp1252}, std::string(100000, '0') + "41", 0, "A\n", ""},
+    Case{"LongBadCode", {"chars", "-d", cp1252}, std::string(5000, '9'), 1, "",
+         "''" + std::string(1024, '9') + "...'' is not a valid integer value.\n"}
+), caseName);
+
 INSTANTIATE_TEST_SUITE_P(StandardInput, CliTest, testing::Values(
     Case{"Read", {"chars", cp1252}, "41 42", 0, "AB\n", ""},
     Case{"OneLineFeedDropped", {"codes", "-l", cp1252}, "A\n", 0, "0x41\n", ""},
@@ -169,17 +229,34 @@ INSTANTIATE_TEST_SUITE_P(StandardInput, CliTest, testing::Values(
     Case{"Utf8", {"codes", "--code-page", "936"}, "中\n", 0, "  0xD6D0\n", ""},
     Case{"Empty", {"codes", cp1252}, "", 1, "", "durerur-cli: nothing to look up: the text is empty\n"},
     Case{"OnlyALineBreak", {"codes", cp1252}, "\n", 1, "", std::nullopt},
+    // Converted up to the first bad byte, which the message names (from 0).
     Case{"NotUtf8", {"codes", cp1252}, "\xFF\xFE", 2, "",
-         "durerur-cli: standard input is not valid UTF-8\nTry 'durerur-cli --help'.\n"},
+         "durerur-cli: standard input is not valid UTF-8 at byte 0\n"},
     Case{"EncodedSurrogateIsNotUtf8", {"codes", cp1252}, "\xED\xA0\x80", 2, "", std::nullopt},
-    // Checked whole before anything is written: a bad byte at the very end
-    // leaves no output at all.
-    Case{"BadByteAtTheEndWritesNothing", {"codes", "-l", cp1252}, std::string(100000, 'a') + "\xFF",
-         2, "", std::nullopt}
+    Case{"BadByteAfterText", {"codes", cp1252}, "AB\xFF" "C", 2, "  0x41  0x42\n",
+         "durerur-cli: standard input is not valid UTF-8 at byte 2\n"},
+    Case{"TruncatedCharacterAtTheEnd", {"codes", "-l", "--code-page", "936"}, "\xE4\xB8\xAD\xE6\x96",
+         2, "0xD6D0\n", "durerur-cli: standard input is not valid UTF-8 at byte 3\n"},
+    // Far beyond the first piece of output: everything before the bad byte
+    // has been written.
+    Case{"BadByteAtTheEndComesAfterTheText", {"codes", "-l", cp1252},
+         std::string(100000, 'a') + "\xFF", 2, repeated("0x61\n", 100000),
+         "durerur-cli: standard input is not valid UTF-8 at byte 100000\n"},
+    Case{"BadCodesInput", {"chars", cp1252}, "41 \xC3(", 2, "",
+         "durerur-cli: standard input is not valid UTF-8 at byte 3\n"},
+    // A leading run of blanks is held until text follows; blanks alone stay
+    // empty input.
+    Case{"BlanksBeforeText", {"codes", "-l", cp1252}, " \t\nA", 0, "0x20\n0x09\n0x0A\n0x41\n", ""},
+    Case{"OnlyBlanks", {"codes", cp1252}, std::string(200000, ' ') + "\n", 1, "",
+         "durerur-cli: nothing to look up: the text is empty\n"}
 ), caseName);
 
 INSTANTIATE_TEST_SUITE_P(Usage, CliTest, testing::Values(
-    Case{"Version", {"--version"}, "", 0, "1.0.0.1008\n", ""},
+    // "name version" first, as help2man reads it; then the copyright and the licence.
+    Case{"Version", {"--version"}, "", 0,
+         "durerur-cli 1.0.0.1008\n"
+         "Copyright (c) 2026 The Durerur developers\n"
+             "Licence: MIT <https://opensource.org/licenses/MIT>\n", ""},
     Case{"NoCommand", {}, "", 2, "", std::nullopt},
     Case{"UnknownCommand", {"decode", "41"}, "", 2, "", std::nullopt},
     Case{"UnknownLongOption", {"chars", "--hex", "41"}, "", 2, "",
@@ -236,7 +313,8 @@ TEST(CliInput, IsReadOnlyWhenNeededAndAfterTheOptionsAreChecked)
         bool read = false;
         StringOutput out;
         StringOutput err;
-        runCli(row.args, [&] { read = true; return std::string("41"); }, out, err);
+        MadeInput in([&] { read = true; return std::string("41"); });
+        runCli(row.args, in, out, err);
         EXPECT_EQ(read, row.reads) << row.name;
     }
 }
@@ -289,6 +367,47 @@ TEST(CliWhole, ReadsBackWhatCodesWrites)
     }
 }
 
+// An endless "41\n41\n...", as `yes 41` gives.
+class EndlessInput final : public Input {
+public:
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        for (std::size_t i = 0; i < size; ++i)
+            buffer[i] = "41\n"[(total + i) % 3];
+        total += size;
+        return size;
+    }
+    std::size_t total = 0;
+};
+
+TEST(CliChars, StopsReadingAtTheLimit)
+{
+    EndlessInput in;
+    StringOutput out;
+    StringOutput err;
+    EXPECT_EQ(runCli({"chars", cp1252}, in, out, err), exitSuccess);
+    EXPECT_EQ(out.text, std::string(256, 'A') + "\n");
+    EXPECT_EQ(err.text, "");
+    EXPECT_LE(in.total, std::size_t{1} << 20) << "read far beyond the 256th code";
+}
+
+// Characters split between two reads, one byte a time, come out whole.
+TEST(CliInput, ACharacterSplitBetweenReadsIsJoined)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"codes", "-c", "--code-page", "65001"},
+          {"chars", "-w", "--code-page", "65001"}}) {
+        const std::string input = args[0] == "codes" ? "中\xF0\x9F\x98\x80é\r\n" : "E4B8AD\r\nF09F9880";
+        const ToolRun whole = runInProcess(args, input);
+        StringInput bytewise(input, 1);
+        StringOutput out;
+        StringOutput err;
+        EXPECT_EQ(runCli(args, bytewise, out, err), exitSuccess) << args[0];
+        EXPECT_EQ(out.text, whole.out) << args[0];
+        EXPECT_EQ(whole.status, 0) << args[0];
+    }
+}
+
 // Fails every write, or only the flush, with the reason a full disk gives.
 class FailingOutput final : public Output {
 public:
@@ -324,7 +443,8 @@ TEST(CliErrors, AFailedWriteOrFlushIsReportedWithStatusOne)
          }) {
         FailingOutput out(row.failOnWrite);
         StringOutput err;
-        EXPECT_EQ(runCli(row.args, [] { return std::string(); }, out, err), exitFailure) << row.name;
+        StringInput in("");
+        EXPECT_EQ(runCli(row.args, in, out, err), exitFailure) << row.name;
         EXPECT_EQ(err.text, "durerur-cli: cannot write the result: No space left on device\n")
             << row.name;
     }
@@ -334,8 +454,8 @@ TEST(CliErrors, AFailedReadIsReportedNotTakenForEmptyInput)
 {
     StringOutput out;
     StringOutput err;
-    const int status = runCli({"codes", cp1252}, []() -> std::string { throw ReadError("Is a directory"); },
-                              out, err);
+    MadeInput in([]() -> std::string { throw ReadError("Is a directory"); });
+    const int status = runCli({"codes", cp1252}, in, out, err);
     EXPECT_EQ(status, exitFailure);
     EXPECT_EQ(out.text, "");
     EXPECT_EQ(err.text, "durerur-cli: cannot read standard input: Is a directory\n");
@@ -345,8 +465,8 @@ TEST(CliErrors, NoMemoryIsAMessageAndStatusOne)
 {
     StringOutput out;
     StringOutput err;
-    const int status =
-        runCli({"codes", cp1252}, []() -> std::string { throw std::bad_alloc(); }, out, err);
+    MadeInput in([]() -> std::string { throw std::bad_alloc(); });
+    const int status = runCli({"codes", cp1252}, in, out, err);
     EXPECT_EQ(status, exitFailure);
     EXPECT_EQ(err.text, "durerur-cli: out of memory\n");
 }
@@ -355,8 +475,9 @@ TEST(CliErrors, AFailingStandardErrorKeepsTheStatus)
 {
     StringOutput out;
     FailingOutput err(true);
-    EXPECT_EQ(runCli({"codes", "--bogus"}, [] { return std::string(); }, out, err), exitUsage);
-    EXPECT_EQ(runCli({"chars", cp1252, "4G"}, [] { return std::string(); }, out, err), exitFailure);
+    StringInput in("");
+    EXPECT_EQ(runCli({"codes", "--bogus"}, in, out, err), exitUsage);
+    EXPECT_EQ(runCli({"chars", cp1252, "4G"}, in, out, err), exitFailure);
     EXPECT_EQ(out.text, "");
 }
 
@@ -382,7 +503,8 @@ TEST(CliStreaming, CodesAreWrittenInPiecesNotHeldWhole)
          {std::vector<std::string>{"codes", cp1252}, {"codes", "-cld", cp1252}}) {
         MeasuringOutput out;
         StringOutput err;
-        ASSERT_EQ(runCli(args, [&] { return input; }, out, err), exitSuccess);
+        StringInput in(input);
+        ASSERT_EQ(runCli(args, in, out, err), exitSuccess);
         EXPECT_GT(out.total, 6 * input.size());
         EXPECT_LE(out.largest, std::size_t{1} << 18) << args[1];
     }

@@ -223,6 +223,10 @@ void WindowTest::startsReady()
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::MSWindowsFixedSizeDialogHint); // no sizing edges on Windows
+    // The whole frame is centred on the work area.
+    const QPoint offCentre = form->frameGeometry().center() - form->screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
 
     QCOMPARE(form->pgc1->currentWidget(), form->tstxt);
     QCOMPARE(form->focusWidget(), form->lbledttxt);

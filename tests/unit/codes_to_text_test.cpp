@@ -280,13 +280,11 @@ const WholeRoundTripCase wholeRoundTripCases[] = {
     {"LoneSurrogate", 936, u"A\xD800" u"B", u"A?B"},
 };
 
-class WholeRoundTripTest : public testing::TestWithParam<WholeRoundTripCase> {};
+class WholeRoundTripTest : public test::SkipsMissingTables<WholeRoundTripCase> {};
 
 TEST_P(WholeRoundTripTest, CodesReadBackAsTheText)
 {
     const WholeRoundTripCase& c = GetParam();
-    if (!test::hasTables(c.codePage))
-        GTEST_SKIP() << "this system has no tables for code page " << c.codePage;
     const CodePage& cp = page(c.codePage);
     for (bool decimal : {false, true}) {
         if (decimal && !c.decimalToo)

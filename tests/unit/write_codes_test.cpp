@@ -38,7 +38,7 @@ std::u16string unitRange(char16_t first, char16_t last)
 {
     std::u16string text;
     for (unsigned u = first; u <= last; ++u)
-        if (u < 0xD800 || u > 0xDFFF)
+        if (!isSurrogate(static_cast<char16_t>(u)))
             text += static_cast<char16_t>(u);
     return text;
 }

@@ -1,0 +1,120 @@
+# Sourced by the scripts that start programs on a private X server, under
+# Wine or natively (the smoke tests, the package check, the start-up
+# benchmark):
+# require_tools TOOL...: ends the script with exit status 77 (skipped) when a
+#   tool is not installed.
+# clean_up_on_exit WORKDIR [WINEPREFIX]: when the script ends, however it
+#   ends, stops the program in app_pid, the Wine server of WINEPREFIX and the
+#   X server in xvfb_pid, and removes WORKDIR. Sets app_pid and xvfb_pid
+#   empty; the functions below fill them in.
+# start_xvfb WORKDIR: starts Xvfb (1024x768, 24-bit, 96 dpi, no TCP) on a
+#   free display, exports DISPLAY and sets xvfb_pid. Xvfb's log goes to
+#   WORKDIR/xvfb.log. -noreset: without it, a connection made just after the
+#   last client has left is sometimes refused.
+# start_wine_program PREFIX PROGRAM LOG [ARGUMENT...]: starts the Windows
+#   program PROGRAM with ARGUMENTs under Wine in PREFIX on the X server of
+#   start_xvfb (output appended to LOG) and sets app_pid.
+# start_wine_window PREFIX PROGRAM LOG [ARGUMENT...]: start_wine_program for
+#   the window program, then waits up to 60 s for its window: sets window to
+#   its id, or returns 1 when none appeared.
+# read_result_box WINDOW: prints the text of the window's result box, copied
+#   through the clipboard, which Wine shares with X.
+# close_with_escape WINDOW [TENTHS]: presses Esc in WINDOW and waits for the
+#   program in app_pid to end (TENTHS as for wait_for_exit). Returns its exit
+#   status, or 124 while it is still running; once it has ended, app_pid is
+#   empty.
+# wait_for_exit PID [TENTHS]: waits up to TENTHS tenths of a second (default
+#   100) for the background process PID to end. Returns its exit status, or
+#   124 while it is still running.
+# reset_wine_prefix PREFIX: stops the Wine server of PREFIX and removes the
+#   prefix, so that the next program started in it makes a new one.
+
+_test_helpers_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "skipped: $tool is not installed" >&2
+      exit 77
+    fi
+  done
+}
+
+clean_up_on_exit() {
+  _cleanup_workdir=$1
+  _cleanup_prefix=${2:-}
+  app_pid=
+  xvfb_pid=
+  trap _clean_up EXIT
+}
+
+_clean_up() {
+  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n "$_cleanup_prefix" ]] && { WINEPREFIX="$_cleanup_prefix" wineserver -k 2>/dev/null || true; }
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$_cleanup_workdir"
+}
+
+start_xvfb() {
+  local workdir=$1 displayfd display
+  # Xvfb picks a free display itself and writes its number to the pipe.
+  exec {displayfd}<> <(:)
+  Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset >"$workdir/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  if ! read -r -t 20 -u "$displayfd" display; then
+    echo "Xvfb did not start" >&2
+    cat "$workdir/xvfb.log" >&2
+    return 1
+  fi
+  export DISPLAY=":$display"
+}
+
+start_wine_program() {
+  local prefix=$1 program=$2 log=$3
+  shift 3
+  DURERUR_WINE_DISPLAY=$DISPLAY "$_test_helpers_dir/../cmake/wine-run.sh" "$prefix" "$program" "$@" >>"$log" 2>&1 &
+  app_pid=$!
+}
+
+start_wine_window() {
+  start_wine_program "$@"
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Durerur\(' | head -n 1) || true
+  [[ -n "$window" ]]
+}
+
+read_result_box() {
+  # The result box lies in the middle of the window (client 245, 200).
+  xdotool mousemove --window "$1" 245 200 click 1
+  sleep 0.3
+  xdotool key ctrl+a ctrl+c
+  sleep 0.5
+  timeout 5 xclip -o -selection clipboard 2>/dev/null || true
+}
+
+close_with_escape() {
+  local window=$1 status=0
+  xdotool windowfocus --sync "$window" key Escape
+  wait_for_exit "$app_pid" "${2:-100}" || status=$?
+  [[ $status -ne 124 ]] && app_pid=
+  return "$status"
+}
+
+wait_for_exit() {
+  local pid=$1 tenths=${2:-100} i status=0
+  for ((i = 0; i < tenths; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && return 124
+  wait "$pid" || status=$?
+  return "$status"
+}
+
+reset_wine_prefix() {
+  local prefix=$1
+  if [[ -d "$prefix" ]]; then
+    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+    rm -rf "$prefix"
+  fi
+}

@@ -1,0 +1,112 @@
+// The round trip through the real program, natively and under Wine: a few
+// MiB of mixed Chinese, ASCII and emoji text through `durerur-cli codes` in
+// each code-only layout, piped into `durerur-cli chars -w`, gives the text
+// back, with each character the code page lacks as the character codes gave
+// for it. One row per code page the system supports.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "conversion/code_page.h"
+#include "conversion/codes_to_text.h"
+#include "conversion/text_parts.h"
+#include "conversion/utf8.h"
+
+namespace durerur {
+namespace {
+
+namespace fs = std::filesystem;
+
+// About 2 MiB; line breaks and tabs inside, none at the end (standard input
+// drops one trailing line break).
+std::string mixedText()
+{
+    const std::string line = "中文汉字，测试编码。The quick brown fox 0123\t😀🎉👍 한국어 日本語 é€ Ā\r\n"
+                             "繁體字 Привет مرحبا שלום ไทย Ελληνικά\n";
+    std::string text;
+    while (text.size() < (std::size_t{2} << 20))
+        text += line;
+    return text + "END";
+}
+
+// What chars -w gives back for `text`: each character as the reading of
+// the code codes writes for it.
+std::string readBack(const std::string& text, const CodePage& codePage)
+{
+    const std::u16string units = *fromUtf8(text);
+    std::u16string back;
+    detail::forEachCharacter(units, [&](std::u16string_view character) {
+        appendCodeEntry(back, valueOfBytes(codePage.encode(character)), false, false, codePage,
+                        CodeWidth::whole);
+    });
+    return toUtf8(back) + "\n";
+}
+
+std::string slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The program as a shell command: quoted for /bin/sh; cmd.exe, which runs
+// std::system's commands on Windows, takes it bare.
+std::string program()
+{
+    const std::string path = fs::path(DURERUR_CLI_PATH).make_preferred().string();
+#ifdef _WIN32
+    return path;
+#else
+    return "'" + path + "'";
+#endif
+}
+
+class CliRoundTripTest : public testing::TestWithParam<unsigned> {};
+
+TEST_P(CliRoundTripTest, CodesPipedIntoCharsWholeGiveTheTextBack)
+{
+    const unsigned number = GetParam();
+    if (!isSupportedCodePage(number))
+        GTEST_SKIP() << "code page " << number << " cannot be opened here";
+    if (program().find(' ') != std::string::npos)
+        GTEST_SKIP() << "the program's path has a space, which cmd.exe would need quoted";
+    const CodePage codePage = CodePage::open(number);
+    const fs::path dir = fs::temp_directory_path() / ("durerur-round-trip-" + std::to_string(number));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string text = mixedText();
+    std::ofstream(dir / "text", std::ios::binary) << text;
+    const std::string want = readBack(text, codePage);
+    // Where the code page has every character, that is the text itself.
+    if (number == 65001 || number == 54936) {
+        EXPECT_EQ(want, text + "\n");
+    }
+
+    const std::string page = " --code-page " + std::to_string(number);
+    for (const char* layout : {"", "-l", "-d", "-ld"}) {
+        const bool decimal = std::string(layout).find('d') != std::string::npos;
+        const fs::path in = dir / "text";
+        const fs::path out = dir / "back";
+        const std::string command = program() + " codes " + layout + page + " <" + in.string() + " | " +
+                                    program() + " chars -w" + (decimal ? " -d" : "") + page + " >" +
+                                    out.string();
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const std::string back = slurp(out);
+        EXPECT_EQ(back.size(), want.size()) << "layout '" << layout << "'";
+        EXPECT_TRUE(back == want) << "layout '" << layout << "': the text does not come back";
+    }
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, CliRoundTripTest,
+                         testing::Values(874u, 932u, 936u, 949u, 950u, 1250u, 1251u, 1252u, 1253u,
+                                         1254u, 1255u, 1256u, 1257u, 1258u, 54936u, 65001u),
+                         [](const testing::TestParamInfo<unsigned>& row) {
+                             return "CodePage" + std::to_string(row.param);
+                         });
+
+} // namespace
+} // namespace durerur
