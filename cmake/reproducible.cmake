@@ -50,6 +50,12 @@ else()
   message(STATUS "SOURCE_DATE_EPOCH: ${DURERUR_SOURCE_DATE_EPOCH}")
 endif()
 
+# A file that changes when the time does: a custom command whose output holds
+# the time depends on it, so that a build folder built at an earlier commit
+# makes that output again.
+set(DURERUR_SOURCE_DATE_EPOCH_FILE "${PROJECT_BINARY_DIR}/source-date-epoch.txt")
+file(CONFIGURE OUTPUT "${DURERUR_SOURCE_DATE_EPOCH_FILE}" CONTENT "${DURERUR_SOURCE_DATE_EPOCH}\n")
+
 # Custom commands (rcc, generators of documentation) see the same time, time
 # zone and language on every machine.
 set(custom_environment --unset=LANGUAGE TZ=UTC0 LC_ALL=C.UTF-8)
