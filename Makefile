@@ -1,6 +1,6 @@
 # A thin wrapper over the CMake presets: `make run` and `make test` first
 # install what is missing (Debian 12), then configure, build and go.
-.PHONY: all deps build run cli test check-deb test-asan fuzz-smoke bench bench-check bench-cli windows test-windows package-windows clean
+.PHONY: all deps build run cli test check-deb test-asan fuzz-smoke bench bench-check bench-cli windows test-windows package-windows reproducible-check clean
 
 FUZZ_SECONDS ?= 20
 
@@ -66,6 +66,11 @@ test-windows:
 # setup program installed, started and uninstalled under Wine.
 package-windows: windows
 	scripts/package-windows.sh build/windows-cross
+
+# Two builds of the same source, in other folders, time zones and languages,
+# give the same Durerur.exe, durerur-cli.exe, zip, setup program and .deb.
+reproducible-check:
+	scripts/reproducible-check.sh
 
 clean:
 	rm -rf build

@@ -5,8 +5,11 @@
 # so the result is cached outside the repository, in
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/durerur/qt-<version>-win64-<key>
 # where <key> is a hash of the configure options and the toolchain file; a
-# folder with the same key is used as it is. Everything else this prints goes
-# to standard error.
+# folder with the same key is used as it is. Without one, a shared copy for
+# the same key, ../shared/cache/qt-<version>-win64-<key>.tar.xz beside the
+# project's folder (or in $DURERUR_QT_SHARED_CACHE; empty: none), is
+# unpacked instead of building. Everything else this prints goes to standard
+# error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -45,6 +48,27 @@ log() { echo "build-qt-windows: $*" >&2; }
 mkdir -p "$cache"
 work=$(mktemp -d "$cache/qt-build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+
+# A Qt built elsewhere for the same key, shared between machines as
+# <shared>/qt-<version>-win64-<key>.tar.xz (one folder of that name inside):
+# unpacked instead of built, through the work folder like a build.
+shared=${DURERUR_QT_SHARED_CACHE-$root/../shared/cache}
+tarball=$shared/$(basename "$prefix").tar.xz
+if [[ -n "$shared" && -f "$tarball" ]]; then
+  log "unpacking the shared Qt for key $key from $tarball"
+  mkdir "$work/stage"
+  if tar -xJf "$tarball" -C "$work/stage" --no-same-owner >&2 &&
+     [[ -d "$work/stage/$(basename "$prefix")/lib/cmake/Qt6" ]]; then
+    rm -rf "$prefix"
+    mv "$work/stage/$(basename "$prefix")" "$prefix"
+    touch "$prefix/.complete"
+    log "Qt for Windows unpacked in $prefix"
+    echo "$prefix"
+    exit 0
+  fi
+  log "$tarball does not unpack to $(basename "$prefix")/lib/cmake/Qt6; building instead"
+  rm -rf "$work/stage"
+fi
 log "no cached Qt for key $key; building Qt $version for Windows in $work"
 start=$SECONDS
 

@@ -4,8 +4,12 @@
 # build/windows-cross/bin/Durerur.exe, durerur-cli.exe and every test that runs
 # on Windows, and THIRD-PARTY-NOTICES.txt beside the build. Checks that the
 # programs import only Windows system DLLs and keep their PE hardening flags.
+#   scripts/build-windows.sh [BUILD [CMAKE_ARGS...]]   (BUILD: build/windows-cross)
+# builds into another folder, with more cache entries (-DDURERUR_BUILD_TESTS=OFF).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build=${1:-build/windows-cross}
+shift $(($# > 0 ? 1 : 0))
 
 start=$SECONDS
 scripts/install-deps.sh --windows-only
@@ -14,14 +18,14 @@ echo "Qt for Windows: $qt ($((SECONDS - start)) s)"
 # The attribution files of the same Qt source, for the notices.
 qt_notices=$(scripts/qt-source-notices.sh)
 
-cmake --preset windows-cross \
+cmake --preset windows-cross -B "$build" \
   -DDURERUR_BUILD_GUI=ON \
   -DDURERUR_QT_WINDOWS_PREFIX="$qt" \
   -DCMAKE_PREFIX_PATH="$qt" \
   -DDURERUR_QT_SOURCE_NOTICES="$qt_notices" \
   -DQT_HOST_PATH=/usr \
-  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
-cmake --build --preset windows-cross
-scripts/check-windows-imports.sh build/windows-cross/bin/*.exe
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "$@"
+cmake --build "$build" --parallel 2
+scripts/check-windows-imports.sh "$build"/bin/*.exe
 echo "Windows build done in $((SECONDS - start)) s"
-ls -l build/windows-cross/bin/Durerur.exe build/windows-cross/bin/durerur-cli.exe
+ls -l "$build/bin/Durerur.exe" "$build/bin/durerur-cli.exe"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need. Quick no-op
 # when everything is present. With --windows, also the MinGW-w64 cross
-# compiler and Wine for the Windows build; with --windows-only, just what the
+# compiler and Wine for the Windows build; with --reproducible, that and
+# diffoscope (scripts/reproducible-check.sh); with --windows-only, just what the
 # Windows build and its check need (scripts/check-windows.sh).
 set -euo pipefail
 
@@ -27,8 +28,12 @@ windows_packages=(cmake make googletest g++-mingw-w64-x86-64 wine wine64
   dpkg-dev qt6-base-dev-tools qt6-base-dev ninja-build nsis fonts-wine
   xvfb xauth xdotool xclip imagemagick
   python3 qt6-documentation-tools mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix)
+# The reproducible-build check (all of the above and both packages, twice)
+# also compares what differs with diffoscope.
+reproducible_packages=(diffoscope-minimal unzip xxd binutils)
 case "${1:-}" in
   --windows) packages+=("${windows_packages[@]}") ;;
+  --reproducible) packages+=("${windows_packages[@]}" "${reproducible_packages[@]}") ;;
   --windows-only) packages=("${windows_packages[@]}") ;;
 esac
 
