@@ -120,8 +120,8 @@ check_texts "$workdir/$name"
 # configuration.
 quietly scripts/check-windows-imports.sh "$workdir/$name/"*.exe ||
   fail "the programs in $(basename "$zip") fail scripts/check-windows-imports.sh"
-out=$(wine_out "$workdir/$name/durerur-cli.exe" --version) || true
-[[ "$out" == "$version" ]] || fail "durerur-cli.exe --version from the zip printed [$out], not [$version]"
+out=$(wine_out "$workdir/$name/durerur-cli.exe" --version | head -n 1) || true
+[[ "$out" == "durerur-cli $version" ]] || fail "durerur-cli.exe --version from the zip printed [$out], not [durerur-cli $version]"
 
 install_dir="$prefix/drive_c/Program Files/Durerur"
 start_menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Durerur"
@@ -158,8 +158,8 @@ silent_install() {
 
 silent_install first
 
-out=$(wine_out 'C:\Program Files\Durerur\durerur-cli.exe' --version) || true
-[[ "$out" == "$version" ]] || fail "the installed durerur-cli.exe --version printed [$out], not [$version]"
+out=$(wine_out 'C:\Program Files\Durerur\durerur-cli.exe' --version | head -n 1) || true
+[[ "$out" == "durerur-cli $version" ]] || fail "the installed durerur-cli.exe --version printed [$out], not [durerur-cli $version]"
 
 # The window program's Start-menu entry points at it; started, it shows its
 # window and ends with exit code 0 on Esc. (Wine's `start` returns at once
