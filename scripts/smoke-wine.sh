@@ -20,12 +20,7 @@ workdir=$(mktemp -d)
 clean_up_on_exit "$workdir" "$prefix"
 start_xvfb "$workdir"
 
-fail() {
-  echo "$*" >&2
-  import -window root "$screenshot" 2>/dev/null && echo "screenshot: $screenshot" >&2
-  cat "$workdir/program.log" >&2
-  exit 1
-}
+fail() { fail_with_screen "$screenshot" "$workdir/program.log" "$@"; }
 
 start_wine_window "$prefix" "$program" "$workdir/program.log" || fail "the window did not appear"
 sleep 1 # let the first paint finish

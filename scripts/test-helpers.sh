@@ -26,6 +26,9 @@
 # wait_for_exit PID [TENTHS]: waits up to TENTHS tenths of a second (default
 #   100) for the background process PID to end. Returns its exit status, or
 #   124 while it is still running.
+# fail_with_screen SCREENSHOT LOG MESSAGE...: prints MESSAGE, saves the
+#   screen to SCREENSHOT, prints the program's LOG and ends the script with
+#   exit status 1.
 # reset_wine_prefix PREFIX: stops the Wine server of PREFIX and removes the
 #   prefix, so that the next program started in it makes a new one.
 
@@ -109,6 +112,15 @@ wait_for_exit() {
   kill -0 "$pid" 2>/dev/null && return 124
   wait "$pid" || status=$?
   return "$status"
+}
+
+fail_with_screen() {
+  local screenshot=$1 log=$2
+  shift 2
+  echo "$*" >&2
+  import -window root "$screenshot" 2>/dev/null && echo "screenshot: $screenshot" >&2
+  cat "$log" >&2
+  exit 1
 }
 
 reset_wine_prefix() {

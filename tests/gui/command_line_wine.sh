@@ -22,12 +22,7 @@ workdir=$(mktemp -d)
 clean_up_on_exit "$workdir" "$prefix"
 start_xvfb "$workdir"
 
-fail() {
-  echo "$*" >&2
-  import -window root "$stem-failed.png" 2>/dev/null && echo "screenshot: $stem-failed.png" >&2
-  cat "$workdir/program.log" >&2
-  exit 1
-}
+fail() { fail_with_screen "$stem-failed.png" "$workdir/program.log" "$@"; }
 
 # finish STATUS: the program ends with exit status STATUS.
 finish() {
