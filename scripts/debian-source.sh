@@ -5,7 +5,7 @@
 # package lists and downloads under WORKDIR/apt. The machine's apt sources and
 # lists are not touched. apt's own output goes to standard error.
 fetch_debian_source() {
-  local work=$1 spec=$2 apt f
+  local work=$1 wanted=$2 apt f
   apt=$work/apt
   mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial"
   : >"$apt/sources.list"
@@ -29,11 +29,11 @@ fetch_debian_source() {
   # are what count, and apt-get source below says so when they are missing.
   apt-get "${apt_options[@]}" update -qq >&2 ||
     echo "fetch_debian_source: apt-get update reported errors (continuing)" >&2
-  (cd "$work" && apt-get "${apt_options[@]}" source -qq "$spec" >&2) || return 1
+  (cd "$work" && apt-get "${apt_options[@]}" source -qq "$wanted" >&2) || return 1
   local src
-  src=$(find "$work" -maxdepth 1 -type d -name "${spec%%=*}-*" | head -n1)
+  src=$(find "$work" -maxdepth 1 -type d -name "${wanted%%=*}-*" | head -n1)
   if [[ -z "$src" ]]; then
-    echo "fetch_debian_source: no ${spec%%=*} source was unpacked" >&2
+    echo "fetch_debian_source: no ${wanted%%=*} source was unpacked" >&2
     return 1
   fi
   echo "$src"
