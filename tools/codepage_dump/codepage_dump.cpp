@@ -12,28 +12,30 @@
 
 #include "cli/console.h"
 #include "conversion/code_page.h"
+#include "conversion/digits.h"
+#include "conversion/utf8.h"
 
 namespace {
 
-void appendHex(std::string& out, unsigned value, int digits)
+// The `bytes` low bytes of `value` in hex, two digits each.
+void appendHex(std::string& out, unsigned value, unsigned bytes)
 {
-    static constexpr char hexDigits[] = "0123456789ABCDEF";
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-        out += hexDigits[(value >> shift) & 0xFu];
+    char digits[8];
+    out.append(digits, durerur::detail::putHex(digits, value, bytes));
 }
 
 std::string encodeTable(const durerur::CodePage& page)
 {
     std::string out;
     for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
-        if (unit >= 0xD800 && unit <= 0xDFFF)
-            continue;
         const char16_t character = static_cast<char16_t>(unit);
+        if (durerur::isSurrogate(character))
+            continue;
         out += "U+";
-        appendHex(out, unit, 4);
+        appendHex(out, unit, 2);
         out += ' ';
         for (char byte : page.encode(std::u16string_view(&character, 1)))
-            appendHex(out, static_cast<unsigned char>(byte), 2);
+            appendHex(out, static_cast<unsigned char>(byte), 1);
         out += '\n';
     }
     return out;
@@ -43,9 +45,9 @@ std::string decodeTable(const durerur::CodePage& page)
 {
     std::string out;
     for (unsigned byte = 0; byte <= 0xFF; ++byte) {
-        appendHex(out, byte, 2);
+        appendHex(out, byte, 1);
         out += " U+";
-        appendHex(out, page.decodeByte(static_cast<unsigned char>(byte)), 4);
+        appendHex(out, page.decodeByte(static_cast<unsigned char>(byte)), 2);
         out += '\n';
     }
     return out;
