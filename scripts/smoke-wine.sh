@@ -36,10 +36,6 @@ echo "screenshot: $screenshot"
 [[ "$result" == "  0x41  0x42" ]] || fail "the result box holds [$result], not [  0x41  0x42]"
 echo "AB converts to [$result]"
 
-# Esc in the result box leaves the window open; in the text field (client
-# 245, 48) it closes the window.
-xdotool mousemove --window "$window" 245 48 click 1
-sleep 0.3
 status=0
 close_with_escape "$window" || status=$?
 [[ $status -ne 124 ]] || fail "Esc did not close the window"

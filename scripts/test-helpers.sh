@@ -19,7 +19,8 @@
 #   its id, or returns 1 when none appeared.
 # read_result_box WINDOW: prints the text of the window's result box, copied
 #   through the clipboard, which Wine shares with X.
-# close_with_escape WINDOW [TENTHS]: presses Esc in WINDOW and waits for the
+# close_with_escape WINDOW [TENTHS]: clicks the window's text field, presses
+#   Esc there (in the result box Esc leaves the window open) and waits for the
 #   program in app_pid to end (TENTHS as for wait_for_exit). Returns its exit
 #   status, or 124 while it is still running; once it has ended, app_pid is
 #   empty.
@@ -97,6 +98,9 @@ read_result_box() {
 
 close_with_escape() {
   local window=$1 status=0
+  # The text field of the first page lies at client 245, 48.
+  xdotool mousemove --window "$window" 245 48 click 1
+  sleep 0.3
   xdotool windowfocus --sync "$window" key Escape
   wait_for_exit "$app_pid" "${2:-100}" || status=$?
   [[ $status -ne 124 ]] && app_pid=

@@ -75,9 +75,6 @@ result=$(read_result_box "$window")
 import -window root "$stem-code-page-936.png"
 [[ "$result" == "  0xD6D0" ]] || fail "--code-page 936: 中 gives [$result], not [  0xD6D0]"
 echo "--code-page 936: 中 gives [$result] (screenshot: $stem-code-page-936.png)"
-# Esc from the text field (client 245, 48) closes the window.
-xdotool mousemove --window "$window" 245 48 click 1
-sleep 0.3
 status=0
 close_with_escape "$window" || status=$?
 [[ $status -ne 124 ]] || fail "Esc did not close the window"
