@@ -6,6 +6,12 @@
 # the font they ask for. No Wine Mono or Gecko are needed; Wine's own chatter
 # is off so that the program's standard error is all that appears there.
 # The program gets no X display unless DURERUR_WINE_DISPLAY names one.
+#
+# Wine runs with address randomisation off (setarch -R). Debian's wine64 has
+# no preloader to reserve the addresses Windows keeps for itself, so with
+# randomisation on, one start in a few thousand fails at once with "failed to
+# map the shared user data" and exit status 1: over the thousand starts of a
+# test run, a failed run every few runs.
 set -eu
 prefix=$1
 shift
@@ -15,7 +21,7 @@ if [ ! -f "$prefix/.durerur-ready" ]; then
     mkdir -p "$prefix"
     flock "$prefix/.init.lock" sh -c '
         if [ ! -f "$WINEPREFIX/.durerur-ready" ]; then
-            if ! DISPLAY= wineboot -i >"$WINEPREFIX/wineboot.log" 2>&1; then
+            if ! DISPLAY= setarch "$(uname -m)" -R wineboot -i >"$WINEPREFIX/wineboot.log" 2>&1; then
                 cat "$WINEPREFIX/wineboot.log" >&2
                 exit 1
             fi
@@ -28,4 +34,4 @@ if [ ! -f "$prefix/.durerur-ready" ]; then
             touch "$WINEPREFIX/.durerur-ready"
         fi'
 fi
-exec wine "$@"
+exec setarch "$(uname -m)" -R wine "$@"

@@ -33,8 +33,15 @@ step "Wine prefix"
 WINEPREFIX="$prefix" wineserver -w
 WINEPREFIX="$prefix" wineserver -p
 trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true' EXIT
+# Wine's own background processes (services, the desktop) start with the
+# first program and keep its standard output and error open for as long as
+# the server lives. Started here with neither, they hold no test's pipes:
+# ctest would otherwise wait on such a pipe until the test's time-out.
+"${run[@]}" cmd /c ver </dev/null >/dev/null 2>&1
 
-failures=0
+# The names of the checks that failed, repeated at the end of the output so
+# that its last lines say what went wrong.
+failed=()
 
 # Each test program once, whole, for GoogleTest's own summary; then every
 # test through ctest, as the preset runs them.
@@ -42,15 +49,25 @@ step "library tests under Wine (GoogleTest summary)"
 for test in "$build"/bin/durerur_unit_tests.exe; do
   "${run[@]}" "$test" --gtest_brief=1 |
     grep -E '^\[ *(PASSED|FAILED|SKIPPED) *\]|tests? from .* ran' | sed -E 's/, where GetParam\(\).*//' ||
-    failures=$((failures + 1))
+    failed+=("$(basename "$test") (whole)")
 done
 
 step "all tests under Wine (ctest)"
 if ! ctest --preset windows-cross >"$build/ctest.log" 2>&1; then
-  grep -E 'Failed|Not Run|Timeout' "$build/ctest.log" | sed -E 's/  # GetParam\(\).*//' || true
-  failures=$((failures + 1))
+  # ctest's closing list of failed tests, or when it ran none (a test
+  # program that could not list its tests), its first error.
+  mapfile -t ctest_failed < <(sed -n '/^The following tests FAILED:/,$p' "$build/ctest.log" |
+    sed -nE 's/^\s+[0-9]+ - (.*) \((.*)\)$/\1 (\2)/p' | sed -E 's/  # GetParam\(\).* \(([A-Za-z ]+)\)$/ (\1)/')
+  [[ ${#ctest_failed[@]} -gt 0 ]] ||
+    mapfile -t ctest_failed < <(grep -m 3 -E '^CMake Error|^\s+(Path|Result):' "$build/ctest.log")
+  printf '%s\n' "${ctest_failed[@]}"
+  failed+=("${ctest_failed[@]/#/ctest }")
+  # The end of the first failed test's own output, shown again at the end.
+  first_failure_tail=$(awk '/Test +#[0-9]+: .*\*\*\*/ { n++; next }
+    n == 1 && /^ +Start +[0-9]+: |^ *[0-9]+\/[0-9]+ Test +#|^[0-9]+% tests passed/ { exit }
+    n == 1 { print }' "$build/ctest.log" | tail -n 8)
 fi
-grep -E 'tests passed|Total Test time' "$build/ctest.log"
+grep -E 'tests passed|Total Test time' "$build/ctest.log" || true
 
 step "durerur-cli under Wine"
 cli="$build/bin/durerur-cli.exe"
@@ -75,7 +92,7 @@ cli_case() {
     echo "  status $status (want $want_status)"
     echo "  stdout [$out] (want [$want_out])"
     echo "  stderr [$(cat "$err")] (want a part [$want_err])"
-    failures=$((failures + 1))
+    failed+=("durerur-cli $name")
   else
     echo "ok     $name"
   fi
@@ -114,7 +131,7 @@ cli_write_error() {
     echo "ok     $name"
   else
     echo "FAILED $name: status $status (want 1), stderr [$(cat "$err")]"
-    failures=$((failures + 1))
+    failed+=("durerur-cli $name")
   fi
   rm -f "$err"
 }
@@ -130,7 +147,7 @@ if [[ "$console_out" == *"[中]0xD6D0  [文]0xCEC4"* ]]; then
   echo "ok     console-chinese"
 else
   echo "FAILED console-chinese: [$console_out]"
-  failures=$((failures + 1))
+  failed+=("durerur-cli console-chinese")
 fi
 
 # Far more than one piece of output: a character whose bytes are split
@@ -148,12 +165,17 @@ if [[ $lines -eq 40000 && "$console_out" != *$'\uFFFD'* ]]; then
   echo "ok     console-split-characters"
 else
   echo "FAILED console-split-characters: $lines of 40000 lines whole"
-  failures=$((failures + 1))
+  failed+=("durerur-cli console-split-characters")
 fi
 
 step "done"
-if [[ $failures -ne 0 ]]; then
-  echo "Windows build: $failures check(s) failed"
+if [[ ${#failed[@]} -ne 0 ]]; then
+  echo "Windows build: ${#failed[@]} check(s) failed (ctest's whole output: $build/ctest.log):"
+  printf '  %s\n' "${failed[@]}"
+  if [[ -n "${first_failure_tail:-}" ]]; then
+    echo "The end of the first failed test's output:"
+    sed 's/^/  | /' <<<"$first_failure_tail"
+  fi
   exit 1
 fi
 echo "Windows build: all checks passed in $((SECONDS - start)) s"
