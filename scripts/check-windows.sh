@@ -7,6 +7,9 @@
 # only when everything passes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The durerur-cli cases give Wine Chinese arguments and count Chinese lines:
+# a UTF-8 locale whatever the caller's, or both see bytes.
+export LC_ALL=C.UTF-8
 
 start=$SECONDS
 step() { echo; echo "=== $* ($((SECONDS - start)) s)"; }
