@@ -37,9 +37,9 @@ WINEPREFIX="$prefix" wineserver -w
 WINEPREFIX="$prefix" wineserver -p
 trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true' EXIT
 # Wine's own background processes (services, the desktop) start with the
-# first program and keep its standard output and error open for as long as
-# the server lives. Started here with neither, they hold no test's pipes:
-# ctest would otherwise wait on such a pipe until the test's time-out.
+# first program and keep its standard error open for as long as the server
+# lives. Started here with none, they hold no test's pipe: ctest would
+# otherwise wait on that pipe until its time-out.
 "${run[@]}" cmd /c ver </dev/null >/dev/null 2>&1
 
 # The names of the checks that failed, repeated at the end of the output so
