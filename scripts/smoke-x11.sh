@@ -19,7 +19,7 @@ start_xvfb "$workdir"
 XDG_RUNTIME_DIR=$workdir QT_QPA_PLATFORM=xcb "$program" >"$workdir/program.log" 2>&1 &
 app_pid=$!
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Durerur\(' | head -n 1) || true
+window=$(find_window '^Durerur\(' 20) || true
 if [[ -z "$window" ]]; then
   echo "the window did not appear" >&2
   cat "$workdir/program.log" >&2

@@ -14,6 +14,9 @@
 # start_wine_program PREFIX PROGRAM LOG [ARGUMENT...]: starts the Windows
 #   program PROGRAM with ARGUMENTs under Wine in PREFIX on the X server of
 #   start_xvfb (output appended to LOG) and sets app_pid.
+# find_window PATTERN [SECONDS]: waits up to SECONDS (default 60) for a
+#   visible window whose name matches PATTERN and prints its id, or returns 1
+#   when none appeared.
 # start_wine_window PREFIX PROGRAM LOG [ARGUMENT...]: start_wine_program for
 #   the window program, then waits up to 60 s for its window: sets window to
 #   its id, or returns 1 when none appeared.
@@ -81,10 +84,25 @@ start_wine_program() {
   app_pid=$!
 }
 
+find_window() {
+  local pattern=$1 deadline=$((SECONDS + ${2:-60})) left found
+  while left=$((deadline - SECONDS)); ((left > 0)); do
+    # A window that goes while xdotool looks at it (a box just closed) ends
+    # the search with an X error: look again.
+    found=$(timeout "$left" xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null |
+      head -n 1) || true
+    if [[ -n "$found" ]]; then
+      echo "$found"
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+
 start_wine_window() {
   start_wine_program "$@"
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Durerur\(' | head -n 1) || true
-  [[ -n "$window" ]]
+  window=$(find_window '^Durerur\(')
 }
 
 read_result_box() {

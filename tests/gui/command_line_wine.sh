@@ -39,8 +39,7 @@ box_case() {
   local name=$1 status=$2 box
   shift 2
   LC_ALL=C start_wine_program "$prefix" "$program" "$workdir/program.log" "$@"
-  box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Durerur$' | head -n 1) || true
-  [[ -n "$box" ]] || fail "$name: no box appeared"
+  box=$(find_window '^Durerur$') || fail "$name: no box appeared"
   sleep 0.5
   ! xdotool search --onlyvisible --name '^Durerur\(' >/dev/null || fail "$name: the window opened"
   import -window root "$stem-$name.png"
