@@ -54,35 +54,18 @@ static_assert(offsetof(LoadConfig64, SecurityCookie) == 0x58);
 
 constexpr std::uint16_t kLoadLibrarySearchSystem32 = 0x0800;
 
+// Every other field stays zero. No cookie for the loader to set either: the
+// MinGW-w64 runtime initialises its own stack-protector cookie.
+constexpr LoadConfig64 loadConfiguration()
+{
+    LoadConfig64 config{};
+    config.Size = kLoadConfigSize;
+    config.DependentLoadFlags = kLoadLibrarySearchSystem32;
+    return config;
+}
+
 extern "C" {
 extern const LoadConfig64 _load_config_used;
-const LoadConfig64 _load_config_used = {
-    .Size = kLoadConfigSize,
-    .TimeDateStamp = 0,
-    .MajorVersion = 0,
-    .MinorVersion = 0,
-    .GlobalFlagsClear = 0,
-    .GlobalFlagsSet = 0,
-    .CriticalSectionDefaultTimeout = 0,
-    .DeCommitFreeBlockThreshold = 0,
-    .DeCommitTotalFreeThreshold = 0,
-    .LockPrefixTable = 0,
-    .MaximumAllocationSize = 0,
-    .VirtualMemoryThreshold = 0,
-    .ProcessAffinityMask = 0,
-    .ProcessHeapFlags = 0,
-    .CSDVersion = 0,
-    .DependentLoadFlags = kLoadLibrarySearchSystem32,
-    .EditList = 0,
-    // No cookie for the loader to set: the MinGW-w64 runtime initialises
-    // its own stack-protector cookie.
-    .SecurityCookie = 0,
-    .SEHandlerTable = 0,
-    .SEHandlerCount = 0,
-    .GuardCFCheckFunctionPointer = 0,
-    .GuardCFDispatchFunctionPointer = 0,
-    .GuardCFFunctionTable = 0,
-    .GuardCFFunctionCount = 0,
-    .GuardFlags = 0,
-};
+// constinit: the loader reads it before any of the program's code has run.
+constinit const LoadConfig64 _load_config_used = loadConfiguration();
 }
