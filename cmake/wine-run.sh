@@ -21,7 +21,7 @@ if [ ! -f "$prefix/.durerur-ready" ]; then
     mkdir -p "$prefix"
     flock "$prefix/.init.lock" sh -c '
         if [ ! -f "$WINEPREFIX/.durerur-ready" ]; then
-            if ! DISPLAY= setarch "$(uname -m)" -R wineboot -i >"$WINEPREFIX/wineboot.log" 2>&1; then
+            if ! DISPLAY= setarch -R wineboot -i >"$WINEPREFIX/wineboot.log" 2>&1; then
                 cat "$WINEPREFIX/wineboot.log" >&2
                 exit 1
             fi
@@ -34,4 +34,4 @@ if [ ! -f "$prefix/.durerur-ready" ]; then
             touch "$WINEPREFIX/.durerur-ready"
         fi'
 fi
-exec setarch "$(uname -m)" -R wine "$@"
+exec setarch -R wine "$@"

@@ -76,7 +76,7 @@ for order in "Wine's own" "native first"; do
     rm -f "$workdir/$copy/planted-dll-loaded.txt"
     status=0
     (cd "$workdir/$copy" && WINEPREFIX="$prefix" WINEDEBUG=-all DISPLAY= WINEDLLOVERRIDES="$overrides" \
-      timeout 30 setarch "$(uname -m)" -R wine ./Durerur.exe >/dev/null 2>&1) || status=$?
+      timeout 30 setarch -R wine ./Durerur.exe >/dev/null 2>&1) || status=$?
     if [[ -f "$workdir/$copy/planted-dll-loaded.txt" ]]; then
       verdict="LOADED the planted version.dll (exit code $status)"
     else
