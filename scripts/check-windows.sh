@@ -59,14 +59,14 @@ step "all tests under Wine (ctest)"
 if ! ctest --preset windows-cross >"$build/ctest.log" 2>&1; then
   # ctest's closing list of failed tests, or when it ran none (a test
   # program that could not list its tests), its first error.
-  mapfile -t ctest_failed < <(sed -n '/^The following tests FAILED:/,$p' "$build/ctest.log" |
-    sed -nE 's/^\s+[0-9]+ - (.*) \((.*)\)$/\1 (\2)/p' | sed -E 's/  # GetParam\(\).* \(([A-Za-z ]+)\)$/ (\1)/')
+  mapfile -t ctest_failed < <(sed -nE '/^The following tests FAILED:/,$ {
+      s/  # GetParam\(\).* \(([A-Za-z ]+)\)$/ (\1)/; s/^\s+[0-9]+ - //p }' "$build/ctest.log")
   [[ ${#ctest_failed[@]} -gt 0 ]] ||
     mapfile -t ctest_failed < <(grep -m 3 -E '^CMake Error|^\s+(Path|Result):' "$build/ctest.log")
   printf '%s\n' "${ctest_failed[@]}"
   failed+=("${ctest_failed[@]/#/ctest }")
   # The end of the first failed test's own output, shown again at the end.
-  first_failure_tail=$(awk '/Test +#[0-9]+: .*\*\*\*/ { n++; next }
+  first_failure_tail=$(awk '/Test +#[0-9]+: .*\*\*\*/ && !/\*\*\*Skipped/ { n++; next }
     n == 1 && /^ +Start +[0-9]+: |^ *[0-9]+\/[0-9]+ Test +#|^[0-9]+% tests passed/ { exit }
     n == 1 { print }' "$build/ctest.log" | tail -n 8)
 fi
