@@ -50,9 +50,13 @@ void TableWriter::widen(const std::vector<std::string>& cells)
 
 void TableWriter::put(const std::vector<std::string>& cells)
 {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    // Empty cells at the end leave no spaces behind.
+    std::size_t count = cells.size();
+    while (count > 0 && cells[count - 1].empty())
+        --count;
+    for (std::size_t i = 0; i < count; ++i) {
         out_ += cells[i];
-        if (i + 1 == cells.size())
+        if (i + 1 == count)
             break;
         const std::size_t width = textWidth(cells[i]);
         if (i < widths_.size() && width < widths_[i])

@@ -15,8 +15,8 @@ std::size_t textWidth(std::string_view utf8);
 
 // Writes rows of cells (UTF-8) as a table: the header, then one line per row,
 // every column as wide as its widest cell by textWidth and the columns
-// separated by two spaces; the last column is not padded, and a row with
-// fewer cells than the header ends early. Lines end in "\n".
+// separated by two spaces; the last column is not padded, and a row ends
+// after its last cell that is not empty. Lines end in "\n".
 //
 // The widths need the rows, so rows are held until `holdRows` of them have
 // come. Past that, each column takes the larger of its widest cell so far and

@@ -384,7 +384,7 @@ TEST(CharacterInfo, NamesInTheLastColumn)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(rows[0].ends_with("  name"));
     if (unicodeDataSource() == UnicodeDataSource::systemTypes)
-        EXPECT_TRUE(rows[1].ends_with("5650  ")) << "no names on this system: " << rows[1];
+        EXPECT_TRUE(rows[1].ends_with("5650")) << "no names on this system: " << rows[1];
     else
         EXPECT_TRUE(rows[1].ends_with("5650    CJK UNIFIED IDEOGRAPH-4E2D")) << rows[1];
 }
@@ -406,11 +406,13 @@ TEST(TableWriter, ColumnsAlignedLastOneUnpadded)
         TableWriter table({"a", "bb", "c"}, {}, sink);
         table.add({"\u4E2D\u6587", "x", "last"});
         table.add({"y", "\uFF21\uFF21\uFF21"});
+        table.add({"z", "", ""});
         table.finish();
     });
     EXPECT_EQ(out, "a     bb      c\n"
                    "\u4E2D\u6587  x       last\n"
-                   "y     \uFF21\uFF21\uFF21\n");
+                   "y     \uFF21\uFF21\uFF21\n"
+                   "z\n");
 }
 
 TEST(TableWriter, LongTablesTakeTheBoundsAndStayAligned)
