@@ -80,30 +80,20 @@ void appendJsonOrNull(std::string& out, const std::optional<std::string>& value)
         out += "null";
 }
 
-void appendPagesKey(std::string& out, unsigned number, bool first)
+// The pages object: each column's number as a key, with its value or null.
+void appendPagesObject(std::string& out, const InfoPages& pages,
+                       const std::vector<std::optional<std::string>>& values)
 {
-    out += first ? "{\"" : ",\"";
-    out += std::to_string(number);
-    out += "\":";
-}
-
-// Ends a JSON line, handing the lines on once they fill a piece.
-void endJsonLine(std::string& json, const std::function<void(std::string_view)>& sink)
-{
-    json += "}\n";
-    if (json.size() >= pieceSize) {
-        sink(json);
-        json.clear();
+    out += ",\"pages\":{";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i != 0)
+            out += ',';
+        out += '"';
+        out += std::to_string(pages.columns()[i].number);
+        out += "\":";
+        appendJsonOrNull(out, values[i]);
     }
-}
-
-void finishRows(TableWriter* table, std::string& json, const std::function<void(std::string_view)>& sink)
-{
-    if (table)
-        table->finish();
-    if (!json.empty())
-        sink(json);
-    json.clear();
+    out += '}';
 }
 
 std::vector<std::string> pageHeader(std::string first, const InfoPages& pages)
@@ -261,11 +251,43 @@ std::optional<Gb2312Place> InfoPages::gb2312(std::u16string_view character)
     return gbkCode ? placeOfGbkCode(codePointOf(character), *gbkCode) : std::nullopt;
 }
 
+// ------------------------------------------------------------------ rows
+
+InfoRowWriter::InfoRowWriter(InfoPages& pages, InfoOptions options, std::function<void(std::string_view)> sink)
+    : pages_(pages), options_(options), sink_(std::move(sink))
+{
+}
+
+InfoRowWriter::~InfoRowWriter() = default;
+
+void InfoRowWriter::startTable(std::vector<std::string> header, std::vector<std::size_t> bounds)
+{
+    table_ = std::make_unique<TableWriter>(std::move(header), std::move(bounds), sink_);
+}
+
+void InfoRowWriter::endJsonLine()
+{
+    json_ += "}\n";
+    if (json_.size() >= pieceSize) {
+        sink_(json_);
+        json_.clear();
+    }
+}
+
+void InfoRowWriter::finish()
+{
+    if (table_)
+        table_->finish();
+    if (!json_.empty())
+        sink_(json_);
+    json_.clear();
+}
+
 // ------------------------------------------------------------- characters
 
 CharacterInfoWriter::CharacterInfoWriter(InfoPages& pages, InfoOptions options,
                                          std::function<void(std::string_view)> sink)
-    : pages_(pages), options_(options), sink_(std::move(sink))
+    : InfoRowWriter(pages, options, std::move(sink))
 {
     if (options_.json)
         return;
@@ -281,10 +303,8 @@ CharacterInfoWriter::CharacterInfoWriter(InfoPages& pages, InfoOptions options,
         header.push_back("name");
         bounds.push_back(0);
     }
-    table_ = std::make_unique<TableWriter>(std::move(header), std::move(bounds), sink_);
+    startTable(std::move(header), std::move(bounds));
 }
-
-CharacterInfoWriter::~CharacterInfoWriter() = default;
 
 void CharacterInfoWriter::write(std::u16string_view text)
 {
@@ -339,30 +359,24 @@ void CharacterInfoWriter::row(std::u16string_view character)
     appendJsonOrNull(json_, place ? std::optional(rowCellForm(*place)) : std::nullopt);
     json_ += ",\"gb2312_code\":";
     appendJsonOrNull(json_, place ? std::optional(gbCodeForm(*place)) : std::nullopt);
-    json_ += ",\"pages\":";
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        appendPagesKey(json_, pages_.columns()[i].number, i == 0);
-        appendJsonOrNull(json_, codes[i] ? std::optional(hexOf(*codes[i])) : std::nullopt);
-    }
-    json_ += codes.empty() ? "{}" : "}";
-    endJsonLine(json_, sink_);
+    std::vector<std::optional<std::string>> hexCodes;
+    for (const std::optional<std::string>& code : codes)
+        hexCodes.push_back(code ? std::optional(hexOf(*code)) : std::nullopt);
+    appendPagesObject(json_, pages_, hexCodes);
+    endJsonLine();
 }
-
-void CharacterInfoWriter::finish() { finishRows(table_.get(), json_, sink_); }
 
 // ------------------------------------------------------------------ codes
 
 CodeInfoWriter::CodeInfoWriter(InfoPages& pages, InfoOptions options, std::function<void(std::string_view)> sink)
-    : pages_(pages), options_(options), sink_(std::move(sink))
+    : InfoRowWriter(pages, options, std::move(sink))
 {
     if (options_.json)
         return;
     std::vector<std::size_t> bounds{options_.decimal ? widestDecimal : widestBytes};
     bounds.resize(1 + pages_.columns().size(), widestReading);
-    table_ = std::make_unique<TableWriter>(pageHeader("code", pages_), std::move(bounds), sink_);
+    startTable(pageHeader("code", pages_), std::move(bounds));
 }
-
-CodeInfoWriter::~CodeInfoWriter() = default;
 
 void CodeInfoWriter::write(std::uint32_t value)
 {
@@ -390,15 +404,11 @@ void CodeInfoWriter::write(std::uint32_t value)
 
     json_ += "{\"code\":";
     appendJsonString(json_, code);
-    json_ += ",\"pages\":";
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-        appendPagesKey(json_, pages_.columns()[i].number, i == 0);
-        appendJsonOrNull(json_, readings[i] ? std::optional(toUtf8(*readings[i])) : std::nullopt);
-    }
-    json_ += readings.empty() ? "{}" : "}";
-    endJsonLine(json_, sink_);
+    std::vector<std::optional<std::string>> utf8Readings;
+    for (const std::optional<std::u16string>& reading : readings)
+        utf8Readings.push_back(reading ? std::optional(toUtf8(*reading)) : std::nullopt);
+    appendPagesObject(json_, pages_, utf8Readings);
+    endJsonLine();
 }
-
-void CodeInfoWriter::finish() { finishRows(table_.get(), json_, sink_); }
 
 } // namespace durerur

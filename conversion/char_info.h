@@ -93,34 +93,50 @@ struct InfoOptions {
     bool decimal = false; // codes: the codes are shown in decimal, not hex
 };
 
+// What both of info's writers share: rows go to a table (TableWriter) or,
+// with `json`, each as one JSON object on a line, and reach `sink` in pieces
+// of about 64 KiB, so memory stays constant. An exception from `sink`
+// propagates.
+class InfoRowWriter {
+public:
+    InfoRowWriter(const InfoRowWriter&) = delete;
+    InfoRowWriter& operator=(const InfoRowWriter&) = delete;
+
+    // Writes what is held (all of a short table) and hands everything on.
+    void finish();
+
+protected:
+    InfoRowWriter(InfoPages& pages, InfoOptions options, std::function<void(std::string_view)> sink);
+    ~InfoRowWriter();
+    // Starts the table (not for JSON).
+    void startTable(std::vector<std::string> header, std::vector<std::size_t> bounds);
+    // Ends the JSON object being written, and its line.
+    void endJsonLine();
+
+    InfoPages& pages_;
+    InfoOptions options_;
+    std::function<void(std::string_view)> sink_;
+    std::unique_ptr<TableWriter> table_;
+    std::string json_;
+};
+
 // Writes info's rows for characters: in the table the character (its U+ form
 // where it shows no glyph of its own), its U+ form, its UTF-8 in hex, its
 // exact code in each page ("-" for none), its GB2312 row and cell (区位码)
 // and code (国标码) ("-" outside GB2312), and with names its name. In JSON
 // the keys char, unicode, utf8, name, gb2312_row_cell, gb2312_code and pages
 // (an object from page number to code), null for what the table shows as
-// "-" and for the name when not asked or not known. Output reaches `sink` in
-// pieces as TableWriter hands them on; memory stays constant.
-class CharacterInfoWriter {
+// "-" and for the name when not asked or not known.
+class CharacterInfoWriter : public InfoRowWriter {
 public:
-    CharacterInfoWriter(InfoPages& pages, InfoOptions options,
-                        std::function<void(std::string_view)> sink);
-    ~CharacterInfoWriter();
-    CharacterInfoWriter(const CharacterInfoWriter&) = delete;
-    CharacterInfoWriter& operator=(const CharacterInfoWriter&) = delete;
+    CharacterInfoWriter(InfoPages& pages, InfoOptions options, std::function<void(std::string_view)> sink);
 
     // One row for each character of `text`, a surrogate pair as one. A piece
     // must not end inside a pair.
     void write(std::u16string_view text);
-    void finish();
 
 private:
     void row(std::u16string_view character);
-    InfoPages& pages_;
-    InfoOptions options_;
-    std::function<void(std::string_view)> sink_;
-    std::unique_ptr<TableWriter> table_;
-    std::string json_;
 };
 
 // Writes info's rows for codes: the code (its bytes, big-endian without
@@ -129,22 +145,11 @@ private:
 // are not valid there. In the table a character that shows no glyph of its
 // own appears as "<U+XXXX>"; JSON has the keys code and pages (an object from
 // page number to the characters, or null).
-class CodeInfoWriter {
+class CodeInfoWriter : public InfoRowWriter {
 public:
     CodeInfoWriter(InfoPages& pages, InfoOptions options, std::function<void(std::string_view)> sink);
-    ~CodeInfoWriter();
-    CodeInfoWriter(const CodeInfoWriter&) = delete;
-    CodeInfoWriter& operator=(const CodeInfoWriter&) = delete;
 
     void write(std::uint32_t value);
-    void finish();
-
-private:
-    const InfoPages& pages_;
-    InfoOptions options_;
-    std::function<void(std::string_view)> sink_;
-    std::unique_ptr<TableWriter> table_;
-    std::string json_;
 };
 
 } // namespace durerur
