@@ -28,7 +28,8 @@
 #   status, or 124 while it is still running; once it has ended, app_pid is
 #   empty.
 # check_fixed_size WINDOW WIDTH HEIGHT WORKDIR: checks that WINDOW is
-#   WIDTH x HEIGHT, resizes it from outside to 600 x 500 and then to
+#   WIDTH x HEIGHT, with that as its minimum and maximum size in
+#   WM_NORMAL_HINTS (needs xprop), resizes it from outside to 600 x 500 and then to
 #   300 x 200 (as a script or a tiling window manager can, whatever its size
 #   hints say), and checks that a second after each it still has its size and
 #   place and that the screen outside it is as before (screenshots in
@@ -139,7 +140,12 @@ _window_geometry() {
 }
 
 check_fixed_size() {
-  local window=$1 width=$2 height=$3 workdir=$4 before after x y size shot changed
+  local window=$1 width=$2 height=$3 workdir=$4 hints before after x y size shot changed
+  hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+  if [[ "$hints" != *"minimum size: $width by $height"* || "$hints" != *"maximum size: $width by $height"* ]]; then
+    echo "no fixed size in the size hints: $hints" >&2
+    return 1
+  fi
   before=$(_window_geometry "$window")
   read -r x y _ _ <<<"$before"
   if [[ "$before" != "$x $y $width $height" ]]; then

@@ -60,11 +60,8 @@ sleep 1
 # Functions: move, minimise, close (no resize 0x2, no maximise 0x10).
 motif=$(xprop -id "$window" _MOTIF_WM_HINTS)
 [[ "$motif" == *"= 0x3, 0x2c, "* ]] || fail "not a fixed frame: $motif"
-sizes=$(xprop -id "$window" WM_NORMAL_HINTS)
-[[ "$sizes" == *"minimum size: 491 by 403"* && "$sizes" == *"maximum size: 491 by 403"* ]] ||
-  fail "no fixed size: $sizes"
 echo "fixed frame: $motif"
-check_fixed_size "$window" 491 403 "$workdir" || fail "the fixed window took another size"
+check_fixed_size "$window" 491 403 "$workdir" || fail "no fixed size"
 echo "resized from outside to 600 x 500 and 300 x 200: still 491 x 403, the screen outside it unchanged"
 
 xdotool windowfocus --sync "$window"
