@@ -17,8 +17,10 @@ public:
     // Qt handles the event. Changes a size change in `message` to the
     // window's fixed size, and asks the system for that size again where the
     // change was already made. Windows that are not of a fixed size are left
-    // alone.
-    void enforce(QWidget& window, const QByteArray& eventType, void* message);
+    // alone. Called inside Qt's native event handling, which nothing may
+    // unwind through: running out of memory here ends the program through
+    // the terminate handler.
+    void enforce(QWidget& window, const QByteArray& eventType, void* message) noexcept;
 
 private:
     // X11: the size last turned down. When the same size comes back at once,

@@ -13,7 +13,7 @@
 
 #include "fixed_size.h"
 
-void FixedSize::enforce(QWidget& window, const QByteArray& eventType, void* message)
+void FixedSize::enforce(QWidget& window, const QByteArray& eventType, void* message) noexcept
 {
     if (eventType != "windows_generic_MSG" || window.minimumSize() != window.maximumSize())
         return;

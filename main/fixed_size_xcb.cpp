@@ -17,7 +17,7 @@
 
 #include "fixed_size.h"
 
-void FixedSize::enforce(QWidget& window, const QByteArray& eventType, void* message)
+void FixedSize::enforce(QWidget& window, const QByteArray& eventType, void* message) noexcept
 {
     if (eventType != "xcb_generic_event_t" || window.minimumSize() != window.maximumSize())
         return;
