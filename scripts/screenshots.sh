@@ -12,9 +12,9 @@
 #   OUTDIR/windows-page1.png  OUTDIR/windows-page2.png
 #   scripts/screenshots.sh [--only linux|windows] [OUTDIR]
 # OUTDIR is docs/images unless given. Needs `make build` and, for the Windows
-# pictures, `make windows`. Under Wine the window draws its own Windows frame
-# (the private server has no window manager to draw one); the Linux window
-# has none. Exit status 0 only when every picture was written and every
+# pictures, `make windows`. Under Wine, with a Chinese locale, the window
+# draws its own Windows frame (the private server has no window manager to
+# draw one); the Linux window has none. Exit status 0 only when every picture was written and every
 # result box held what it should; on a failure the screen is saved in
 # build/screenshots-failed.png.
 set -euo pipefail
@@ -84,10 +84,12 @@ convert_pages() {
   local window=$1 system=$2 status=0
   sleep 1 # let the first paint finish
   # Page 1: the focus starts in its text field; Tab reaches the first check
-  # box, Shift+Tab goes back, Enter presses the conversion button.
+  # box and Enter there presses the conversion button. The focus stays on
+  # the check box, so no blinking text cursor makes one picture differ from
+  # the next.
   xdotool windowfocus --sync "$window"
   printf '%s' "$page1_text" | xclip -selection clipboard
-  xdotool key ctrl+v Tab space shift+Tab Return
+  xdotool key ctrl+v Tab space Return
   sleep 1
   save "$window" "$system-page1"
   expect_result "$window" "$page1_result" "$system, page 1"
@@ -96,7 +98,7 @@ convert_pages() {
   xdotool key ctrl+Tab
   sleep 0.5
   xdotool type --delay 30 "$page2_codes"
-  xdotool key Tab space Tab space shift+Tab shift+Tab Return
+  xdotool key Tab space Tab space Return
   sleep 1
   save "$window" "$system-page2"
   expect_result "$window" "$page2_result" "$system, page 2"
@@ -120,12 +122,20 @@ shoot_linux() {
 shoot_windows() {
   echo "Windows: $windows_program under Wine"
   # A fresh prefix. With no window manager, Wine leaves a window without a
-  # frame unless it is told to draw its own, as Windows does.
+  # frame unless it is told to draw its own, as Windows does; the frame's
+  # buttons are drawn with Marlett, which a new prefix does not load.
   reset_wine_prefix "$prefix"
   cmake/wine-run.sh "$prefix" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f \
     >>"$log" 2>&1 || fail "Wine: the prefix could not be set up"
   WINEPREFIX="$prefix" wineserver -w
-  start_wine_window "$prefix" "$windows_program" "$log" --code-page 936 ||
+  if [[ -f /usr/share/wine/fonts/marlett.ttf ]]; then
+    cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/"
+  fi
+  # A Chinese Windows, as most of the window's users have: Wine takes its
+  # locale from LC_ALL even when the C library has no such locale (bash's
+  # complaint about that is dropped), and then draws the Chinese caption
+  # with a Chinese font.
+  { LC_ALL=zh_CN.UTF-8 start_wine_window "$prefix" "$windows_program" "$log" --code-page 936; } 2>/dev/null ||
     fail "Windows: the window did not appear"
   convert_pages "$window" windows
 }
