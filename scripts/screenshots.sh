@@ -58,12 +58,34 @@ fail() { fail_with_screen build/screenshots-failed.png "$log" "$@"; }
 
 # save WINDOW NAME: the window alone, in at most 256 colours without
 # dithering (flat colours and smoothed text), without time stamps or other
-# metadata, so that the same look gives the same file.
+# metadata. It is captured once two captures 0.3 s apart agree (a busy
+# machine may still be painting), or after 6 s: Qt's Windows style makes the
+# default button glow, over a few pixels, for as long as the window is
+# active. For the same reason a picture that differs from the one already
+# in OUTDIR in at most 64 pixels leaves that one in place, so that the same
+# look gives the same file.
 save() {
-  local raw=$workdir/$2-raw.png out=$outdir/$2.png
-  import -window "$1" "$raw"
-  convert "$raw" +dither -colors 256 -strip -define png:exclude-chunks=date,time "PNG8:$out"
-  optipng -quiet -o7 -strip all "$out"
+  local raw=$workdir/$2.ppm previous=$workdir/$2-previous.ppm new=$workdir/$2.png
+  local out=$outdir/$2.png tries=0 changed
+  import -window "$1" "ppm:$raw"
+  while ((++tries <= 20)); do
+    sleep 0.3
+    mv "$raw" "$previous"
+    import -window "$1" "ppm:$raw"
+    cmp -s "$raw" "$previous" && break
+  done
+  convert "$raw" +dither -colors 256 -strip -define png:exclude-chunks=date,time "PNG8:$new"
+  if [[ -f "$out" ]]; then
+    # compare prints the number of pixels that differ (on standard error),
+    # or fails when the sizes differ.
+    changed=$(compare -metric AE "$out" "$new" null: 2>&1) || true
+    if [[ "$changed" =~ ^[0-9]+$ ]] && ((changed <= 64)); then
+      echo "$out: as before ($changed pixels differ), $(stat -c %s "$out") bytes"
+      return
+    fi
+  fi
+  optipng -quiet -o7 -strip all "$new"
+  cp "$new" "$out"
   echo "$out: $(identify -format '%wx%h, %k colours' "$out"), $(stat -c %s "$out") bytes"
 }
 
