@@ -17,7 +17,7 @@ packages=(
   xvfb xauth xdotool imagemagick libxcb1-dev
   dpkg-dev file valgrind
   help2man lintian devscripts
-  xxd time
+  xxd time python3
 )
 # The window for Windows also needs Qt's source (fetched by
 # scripts/build-qt-windows.sh), Debian's Qt host tools, Ninja, NSIS for the
