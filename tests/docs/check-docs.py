@@ -6,9 +6,9 @@
   that file (as GitHub makes anchors from headings);
 - every `make TARGET` in their code (inline or in blocks) is a target of the
   Makefile;
-- README.md and README.zh-CN.md have the same sections in the same order:
-  each `##` heading follows a `<!-- section: NAME -->` line, and the two
-  lists of names are equal.
+- README.md and README.zh-CN.md link to each other and have the same
+  sections in the same order: each `##` heading follows a
+  `<!-- section: NAME -->` line, and the two lists of names are equal.
 
     tests/docs/check-docs.py [SOURCE_DIR]
 
@@ -146,6 +146,9 @@ def main():
                     continue
                 names.append(marker.group(1))
         sections[readme] = names
+        other = READMES[1 - READMES.index(readme)]
+        if not any(other in LINK.findall(line) for line in prose):
+            faults.append(f"{readme}: no link to {other}")
     if len(sections) == 2:
         english, chinese = (sections[r] for r in READMES)
         if english != chinese:
