@@ -89,12 +89,17 @@ save() {
   echo "$out: $(identify -format '%wx%h, %k colours' "$out"), $(stat -c %s "$out") bytes"
 }
 
-# expect_result WINDOW WANTED WHAT: the result box holds WANTED. Reading it
-# selects its text and moves the focus there; Tab then takes the focus on to
-# the page's field.
+# expect_result WINDOW WANTED WHAT: the result box holds WANTED (read up to
+# three times: on a busy machine the clipboard may lag). Reading it selects
+# its text and moves the focus there; Tab then takes the focus on to the
+# page's field.
 expect_result() {
-  local result
-  result=$(read_result_box "$1")
+  local result tries=0
+  while ((++tries <= 3)); do
+    result=$(read_result_box "$1")
+    [[ "$result" == "$2" ]] && break
+    sleep 1
+  done
   [[ "$result" == "$2" ]] || fail "$3: the result box holds [$result], not [$2]"
   xdotool key Tab
   sleep 0.3
