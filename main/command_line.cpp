@@ -1,7 +1,6 @@
 #include "command_line.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -109,17 +108,6 @@ QString typedOption(const QStringList& arguments, const QString& name)
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
-// The number of --code-page: decimal digits only, as durerur-cli takes it.
-std::optional<unsigned> codePageNumber(const QString& text)
-{
-    const std::string digits = text.toStdString();
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size())
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments, const QString& programName)
@@ -155,7 +143,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& progra
                        programName);
     std::optional<unsigned> number;
     for (const QString& value : parser.values(codePage)) {
-        number = codePageNumber(value);
+        number = durerur::parseCodePageNumber(value.toStdString());
         if (!number)
             return failure(QStringLiteral("--code-page needs a code-page number, not '%1'").arg(value),
                            programName);
