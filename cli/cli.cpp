@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "command.h"
+#include "conversion/help_text.h"
 #include "conversion/notation.h"
 #include "conversion/utf8.h"
 #include "conversion/version.h"
@@ -42,10 +43,8 @@ constexpr Command commands[] = {
 
 constexpr std::string_view program = "durerur-cli";
 
-// What --help shows after the commands.
+// What --help shows after the commands and --code-page.
 constexpr std::string_view usageEnd =
-    "--code-page N   a Windows code page: 874, 932, 936, 949, 950, 1250 to 1258,\n"
-    "                54936 (GB18030) or 65001 (UTF-8); default: the system's.\n"
     "Several TEXT/CODES arguments are joined with single spaces; without any, the\n"
     "input is standard input (UTF-8, one trailing line break dropped), read and\n"
     "written a piece at a time, so memory stays about 6 MiB at any size. Use --\n"
@@ -103,7 +102,11 @@ std::string usage()
             text += padded(names + ' ', optionColumn) + indented(option.help, optionColumn) + '\n';
         }
     }
-    text += '\n';
+    const std::string codePageOption = "\n--code-page N   ";
+    text += codePageOption +
+            wrapped("a Windows code page: " + listedCodePages(supportedCodePages()) + "; default: the system's.",
+                    79, codePageOption.size() - 1) +
+            '\n';
     text += usageEnd;
     return text;
 }
