@@ -23,7 +23,7 @@ int charsFilter(const CommandRun& run)
     const CodeWidth width = run.options.has("whole") ? CodeWidth::whole : CodeWidth::lowByte;
     TextSource& source = run.input;
     CodeReader reader(layout.decimal, width);
-    CharsWriter entries(layout, run.codePage, width, [&out = run.out](std::string_view piece) { out.write(piece); });
+    CharsWriter entries(layout, run.codePage, width, writingTo(run.out));
     std::array<std::uint32_t, maxCodes> firstCodes{};
     CodeReader::Take take = [&](std::uint32_t value) {
         if (width == CodeWidth::whole) {

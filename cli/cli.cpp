@@ -32,7 +32,7 @@ constexpr Option charsOptions[] = {
 
 // The commands, in the order --help shows them. A new command is a row here
 // and its filter.
-constexpr Command commands[] = {
+constexpr Command commandTable[] = {
     {"codes", "TEXT", "shows the code of every character of TEXT in the ANSI code page:", codesOptions,
      codesFilter},
     {"chars", "CODES",
@@ -81,16 +81,16 @@ std::string padded(std::string text, std::size_t width)
 std::string usage()
 {
     std::string text;
-    for (const Command& command : commands) {
-        text += &command == commands ? "Usage: " : "  or:  ";
-        text += std::string(program) + ' ' + std::string(command.name) + " [OPTION]... [--code-page N] [--] [" +
-                std::string(command.operand) + "]\n";
+    for (const Command& command : commandTable) {
+        text += &command == commandTable ? "Usage: " : "  or:  ";
+        text += std::string(program) + ' ' + std::string(command.name) +
+                " [OPTION]... [--code-page N] [--] [" + std::string(command.operand) + "]\n";
     }
     text += "  or:  " + std::string(program) + " --help | --version\n\n";
     constexpr std::size_t nameColumn = 8;
     constexpr std::size_t optionIndent = 10;
     constexpr std::size_t optionColumn = optionIndent + 16;
-    for (const Command& command : commands) {
+    for (const Command& command : commandTable) {
         text += padded(std::string(command.name), nameColumn) + indented(command.help, nameColumn) + '\n';
         for (const Option& option : command.options) {
             std::string names(optionIndent, ' ');
@@ -102,28 +102,28 @@ std::string usage()
             text += padded(names + ' ', optionColumn) + indented(option.help, optionColumn) + '\n';
         }
     }
-    const std::string codePageOption = "\n--code-page N   ";
-    text += codePageOption +
-            wrapped("a Windows code page: " + listedCodePages(supportedCodePages()) + "; default: the system's.",
-                    79, codePageOption.size() - 1) +
+    const std::string codePageOption = "--code-page N   ";
+    const std::string codePages = listedCodePages(supportedCodePages());
+    text += '\n' + codePageOption +
+            wrapped("a Windows code page: " + codePages + "; default: the system's.", 79, codePageOption.size()) +
             '\n';
     text += usageEnd;
     return text;
 }
 
 // The command names for a message: "codes or chars".
-std::string commandNames()
+std::string commandNames(std::span<const Command> commands)
 {
     std::string names;
     for (const Command& command : commands) {
         if (!names.empty())
-            names += &command == std::end(commands) - 1 ? " or " : ", ";
+            names += &command == &commands.back() ? " or " : ", ";
         names += command.name;
     }
     return names;
 }
 
-const Command* findCommand(std::string_view name)
+const Command* findCommand(std::span<const Command> commands, std::string_view name)
 {
     for (const Command& command : commands)
         if (command.name == name)
@@ -147,17 +147,6 @@ const Option* findLetter(const Command& command, char letter)
     return nullptr;
 }
 
-struct UsageError {
-    std::string message;
-};
-
-// What the command line asks for.
-struct Request {
-    enum class Action { help, version, run } action = Action::run;
-    const Command* command = nullptr; // for run
-    Options options;
-};
-
 unsigned parseCodePage(std::string_view text)
 {
     const std::optional<unsigned> number = parseCodePageNumber(text);
@@ -166,9 +155,9 @@ unsigned parseCodePage(std::string_view text)
     return *number;
 }
 
-// One pass over the arguments. --help (or -h) anywhere before "--" wins over
-// everything, errors included; otherwise the first error is thrown.
-Request parseArguments(const std::vector<std::string>& arguments)
+} // namespace
+
+Request parseArguments(std::span<const Command> commands, const std::vector<std::string>& arguments)
 {
     Request request;
     Options& options = request.options;
@@ -194,15 +183,15 @@ Request parseArguments(const std::vector<std::string>& arguments)
     };
 
     if (arguments.empty())
-        throw UsageError{"missing command: " + commandNames()};
+        throw UsageError{"missing command: " + commandNames(commands)};
     const std::string& name = arguments[0];
-    request.command = findCommand(name);
+    request.command = findCommand(commands, name);
     if (name == "--version")
         request.action = Request::Action::version;
     else if (!request.command && asksHelp(name))
         help = true;
     else if (!request.command)
-        fail("unknown command '" + name + "': expected " + commandNames());
+        fail("unknown command '" + name + "': expected " + commandNames(commands));
     const Command* command = request.command;
 
     bool operandsOnly = false;
@@ -214,14 +203,17 @@ Request parseArguments(const std::vector<std::string>& arguments)
         }
         if (!command)
             continue;
+        // A long option of the command: --name, or --name=VALUE.
         const std::string_view longName =
             arg.starts_with("--") ? std::string_view(arg).substr(2, arg.find('=') - 2) : std::string_view{};
         const Option* longOption = longName.empty() ? nullptr : findOption(*command, longName);
+        const bool withValue = arg.size() > longName.size() + 2; // "=VALUE" follows
         if (operandsOnly || arg.size() < 2 || arg[0] != '-') {
             options.operands.push_back(arg);
         } else if (arg == "--") {
             operandsOnly = true;
-        } else if (arg == "--code-page" || (longOption && longOption->value && arg.size() == longName.size() + 2)) {
+        } else if (arg == "--code-page" || (longOption && longOption->value && !withValue)) {
+            // The value is the next argument.
             if (++i == arguments.size())
                 fail(arg + " needs " + (longOption ? "a value" : "a code-page number"));
             else if (asksHelp(arguments[i]))
@@ -234,7 +226,7 @@ Request parseArguments(const std::vector<std::string>& arguments)
             readCodePage(std::string_view(arg).substr(12));
         } else if (longOption && longOption->value) {
             options.values.emplace_back(longOption->name, arg.substr(longName.size() + 3));
-        } else if (longOption && arg.size() == longName.size() + 2) {
+        } else if (longOption && !withValue) {
             options.flags.push_back(longOption->name);
         } else if (arg[1] != '-') {
             // Bundled short options: -cld.
@@ -258,6 +250,8 @@ Request parseArguments(const std::vector<std::string>& arguments)
     return request;
 }
 
+namespace {
+
 std::string joined(const std::vector<std::string>& parts)
 {
     std::string text;
@@ -277,7 +271,7 @@ int run(const std::vector<std::string>& arguments, Input& input, Output& out, Ou
     std::optional<CodePage> chosen;
     std::string operands;
     try {
-        request = parseArguments(arguments);
+        request = parseArguments(commandTable, arguments);
         if (request.action == Request::Action::help) {
             out.write(usage());
             return exitSuccess;

@@ -31,7 +31,7 @@ int codesFilter(const CommandRun& run)
                              .perLine = run.options.has("per-line"),
                              .decimal = run.options.has("decimal")};
     TextSource& source = run.input;
-    CodeWriter writer(layout, run.codePage, [&out = run.out](std::string_view piece) { out.write(piece); });
+    CodeWriter writer(layout, run.codePage, writingTo(run.out));
     bool seenText = false; // a character that is not blank
     bool writing = false;  // the blanks held so far have been given up
     bool converted = false;

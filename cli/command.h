@@ -68,9 +68,36 @@ struct Command {
     Filter filter;
 };
 
+// A fault in the command line: the message durerur-cli shows before "Try
+// 'durerur-cli --help'.".
+struct UsageError {
+    std::string message;
+};
+
+// What a command line asks for.
+struct Request {
+    enum class Action { help, version, run } action = Action::run;
+    const Command* command = nullptr; // for run: an entry of the table
+    Options options;
+};
+
+// Reads a command line (without the program name) against a table of
+// commands: the command's name first (or --help, -h, --version), then its
+// options, --code-page N (or --code-page=N) and operands in any order, "--"
+// ending the options. Short flags bundle (-cld). --help or -h anywhere
+// before "--" wins over everything, errors included; otherwise the first
+// fault is thrown as UsageError.
+Request parseArguments(std::span<const Command> commands, const std::vector<std::string>& arguments);
+
 // A message on standard error. If even that fails there is nowhere left to
 // say so, and the exit status still tells.
 void tell(Output& err, std::string_view message) noexcept;
+
+// The library's sink (CodeWriter, CharsWriter, PieceWriter) writing to `out`.
+inline WriteBytes writingTo(Output& out)
+{
+    return [&out](std::string_view bytes) { out.write(bytes); };
+}
 
 // The message for input that is not UTF-8.
 void tellNotUtf8(Output& err, const NotUtf8& e);
