@@ -147,14 +147,6 @@ const Option* findLetter(const Command& command, char letter)
     return nullptr;
 }
 
-unsigned parseCodePage(std::string_view text)
-{
-    const std::optional<unsigned> number = parseCodePageNumber(text);
-    if (!number)
-        throw UsageError{"--code-page needs a code-page number, not '" + std::string(text) + "'"};
-    return *number;
-}
-
 } // namespace
 
 Request parseArguments(std::span<const Command> commands, const std::vector<std::string>& arguments)
@@ -175,11 +167,9 @@ Request parseArguments(std::span<const Command> commands, const std::vector<std:
         return !optionsEnded && (arg == "--help" || arg == "-h");
     };
     auto readCodePage = [&](std::string_view text) {
-        try {
-            options.codePage = parseCodePage(text);
-        } catch (const UsageError& e) {
-            fail(e.message);
-        }
+        options.codePage = parseCodePageNumber(text);
+        if (!options.codePage)
+            fail("--code-page needs a code-page number, not '" + std::string(text) + "'");
     };
 
     if (arguments.empty())
