@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,7 +153,11 @@ protected:
     {
         if (program().find(' ') != std::string::npos)
             GTEST_SKIP() << "the program's path has a space, which cmd.exe would need quoted";
-        dir_ = fs::temp_directory_path() / "durerur-info";
+        // A folder of each test's own: ctest runs them side by side, and
+        // other builds on the machine may run them too.
+        dir_ = fs::temp_directory_path() /
+               ("durerur-info-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(std::random_device{}()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
