@@ -19,7 +19,7 @@
 #include "conversion/table.h"
 #include "conversion/text_parts.h"
 #include "conversion/utf8.h"
-#include "tests/unit/json_reader.h"
+#include "tests/unit/output_reader.h"
 
 namespace durerur {
 namespace {
@@ -138,15 +138,6 @@ std::vector<std::size_t> cellStarts(std::string_view line)
     return starts;
 }
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 class CliInfoProgramTest : public testing::Test {
 protected:
     void SetUp() override
@@ -187,7 +178,7 @@ TEST_F(CliInfoProgramTest, LongTextStreamsAligned)
     for (int i = 0; i < 5000; ++i)
         text += piece;
     const std::vector<std::string> lines =
-        linesOf(run("--code-page 65001 --code-page 936 --code-page 1252", text));
+        test::linesOf(run("--code-page 65001 --code-page 936 --code-page 1252", text));
     ASSERT_EQ(lines.size(), 1 + 7 * 5000u);
     const std::vector<std::size_t> header = cellStarts(lines[0]);
     ASSERT_EQ(header.size(), 8u) << lines[0];
@@ -201,7 +192,7 @@ TEST_F(CliInfoProgramTest, LongCodeListStreamsAligned)
     std::string codes;
     for (int i = 0; i < 5000; ++i)
         codes += "D6D0 A4A4 9286 0A\n";
-    const std::vector<std::string> lines = linesOf(run("--codes --code-page 936 --code-page 932", codes));
+    const std::vector<std::string> lines = test::linesOf(run("--codes --code-page 936 --code-page 932", codes));
     ASSERT_EQ(lines.size(), 1 + 4 * 5000u);
     const std::vector<std::size_t> header = cellStarts(lines[0]);
     for (std::size_t i = 1; i < lines.size(); ++i)
@@ -215,7 +206,7 @@ TEST_F(CliInfoProgramTest, JsonLinesParse)
     for (int i = 0; i < 2000; ++i)
         for (const std::string& character : characters)
             input += character;
-    const std::vector<std::string> lines = linesOf(run("--json -n", input));
+    const std::vector<std::string> lines = test::linesOf(run("--json -n", input));
     ASSERT_EQ(lines.size(), characters.size() * 2000);
     for (std::size_t i = 0; i < lines.size(); ++i)
         ASSERT_EQ(test::JsonReader::read(lines[i])["char"].text, characters[i % characters.size()]) << lines[i];

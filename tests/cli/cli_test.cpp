@@ -14,7 +14,7 @@
 #include "command.h"
 #include "conversion/char_info.h"
 #include "conversion/code_page.h"
-#include "tests/unit/json_reader.h"
+#include "tests/unit/output_reader.h"
 
 namespace durerur {
 namespace {
@@ -556,36 +556,15 @@ TEST(CliStreaming, CodesAreWrittenInPiecesNotHeldWhole)
     }
 }
 
-// A table line's cells: the text between runs of two or more spaces.
-std::vector<std::string> tableCells(std::string_view line)
-{
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    while (start < line.size()) {
-        std::size_t end = line.find("  ", start);
-        if (end == std::string_view::npos)
-            end = line.size();
-        cells.emplace_back(line.substr(start, end - start));
-        start = line.find_first_not_of(' ', end);
-        if (start == std::string_view::npos)
-            break;
-    }
-    return cells;
-}
+using test::tableCells;
 
-std::vector<std::string> lines(std::string_view text)
-{
-    std::vector<std::string> out;
-    for (std::size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1))
-        out.emplace_back(text.substr(0, end));
-    return out;
-}
+using test::linesOf;
 
 TEST(CliInfo, DefaultCodePagesThenTheSystems)
 {
     const ToolRun run = runInProcess({"info", "中€啊\xF0\x9F\x98\x80"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> rows = lines(run.out);
+    const std::vector<std::string> rows = linesOf(run.out);
     ASSERT_EQ(rows.size(), 5u);
     std::vector<std::string> header{"char", "unicode", "utf-8"};
     for (unsigned number : defaultInfoCodePages())
@@ -619,14 +598,14 @@ TEST(CliInfo, AllCodePagesSupportedHere)
     for (unsigned number : supportedCodePages())
         header.push_back(std::to_string(number));
     header.insert(header.end(), {"区位码", "国标码"});
-    EXPECT_EQ(tableCells(lines(run.out).at(0)), header);
+    EXPECT_EQ(tableCells(linesOf(run.out).at(0)), header);
 }
 
 TEST(CliInfo, JsonLinesParse)
 {
     const ToolRun chars = runInProcess({"info", "--json", "-n", "--code-page", "936", "中\"\t"});
     ASSERT_EQ(chars.status, 0) << chars.err;
-    const std::vector<std::string> rows = lines(chars.out);
+    const std::vector<std::string> rows = linesOf(chars.out);
     ASSERT_EQ(rows.size(), 3u);
     const test::JsonValue zhong = test::JsonReader::read(rows[0]);
     EXPECT_EQ(zhong.keys(), (std::vector<std::string>{"char", "unicode", "utf8", "name", "gb2312_row_cell",

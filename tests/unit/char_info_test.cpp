@@ -14,7 +14,7 @@
 #include "conversion/table.h"
 #include "conversion/unicode_data.h"
 #include "conversion/utf8.h"
-#include "json_reader.h"
+#include "output_reader.h"
 #include "platform.h"
 #include "test_support.h"
 
@@ -25,6 +25,9 @@ using test::caseName;
 using test::JsonReader;
 using test::JsonValue;
 using test::page;
+using test::tableCells;
+
+using test::linesOf;
 
 // The default pages without the system's, which varies by machine.
 const std::vector<unsigned> columns{65001, 936, 54936, 950, 932, 949, 1252, 1251};
@@ -33,34 +36,6 @@ std::string collect(const std::function<void(const std::function<void(std::strin
 {
     std::string out;
     write([&out](std::string_view piece) { out += piece; });
-    return out;
-}
-
-std::vector<std::string> lines(std::string_view text)
-{
-    std::vector<std::string> out;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        out.emplace_back(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    }
-    return out;
-}
-
-// A table line's cells: the text between runs of two or more spaces.
-std::vector<std::string> cells(std::string_view line)
-{
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < line.size()) {
-        std::size_t end = line.find("  ", start);
-        if (end == std::string_view::npos)
-            end = line.size();
-        out.emplace_back(line.substr(start, end - start));
-        start = line.find_first_not_of(' ', end);
-        if (start == std::string_view::npos)
-            break;
-    }
     return out;
 }
 
@@ -172,14 +147,14 @@ TEST_P(CharacterRowTest, TableRow)
         writer.write(c.character);
         writer.finish();
     });
-    const std::vector<std::string> rows = lines(out);
+    const std::vector<std::string> rows = linesOf(out);
     ASSERT_EQ(rows.size(), 2u) << out;
     std::vector<std::string> expected{std::string(c.shown), std::string(c.unicode), std::string(c.utf8)};
     for (std::size_t i = 0; i < columns.size(); ++i)
         expected.emplace_back(expectedCode(c, i));
     expected.emplace_back(c.rowCell);
     expected.emplace_back(c.gbCode);
-    EXPECT_EQ(cells(rows[1]), expected) << out;
+    EXPECT_EQ(tableCells(rows[1]), expected) << out;
 }
 
 TEST_P(CharacterRowTest, JsonLine)
@@ -190,7 +165,7 @@ TEST_P(CharacterRowTest, JsonLine)
         writer.write(c.character);
         writer.finish();
     });
-    ASSERT_EQ(lines(out).size(), 1u) << out;
+    ASSERT_EQ(linesOf(out).size(), 1u) << out;
     const JsonValue row = JsonReader::read(out);
     EXPECT_EQ(row.keys(), (std::vector<std::string>{"char", "unicode", "utf8", "name", "gb2312_row_cell",
                                                      "gb2312_code", "pages"}));
@@ -313,12 +288,12 @@ TEST_P(CodeRowTest, TableRow)
         writer.write(c.value);
         writer.finish();
     });
-    const std::vector<std::string> rows = lines(out);
+    const std::vector<std::string> rows = linesOf(out);
     ASSERT_EQ(rows.size(), 2u) << out;
     std::vector<std::string> expected{std::string(c.code)};
     for (std::size_t i = 0; i < columns.size(); ++i)
         expected.emplace_back(expectedReading(c, i));
-    EXPECT_EQ(cells(rows[1]), expected) << out;
+    EXPECT_EQ(tableCells(rows[1]), expected) << out;
 }
 
 TEST_P(CodeRowTest, JsonLine)
@@ -380,7 +355,7 @@ TEST(CharacterInfo, NamesInTheLastColumn)
         writer.write(u"\u4E2D");
         writer.finish();
     });
-    const std::vector<std::string> rows = lines(out);
+    const std::vector<std::string> rows = linesOf(out);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(rows[0].ends_with("  name"));
     if (unicodeDataSource() == UnicodeDataSource::systemTypes)
@@ -397,7 +372,7 @@ TEST(CharacterInfo, SurrogatePairSplitBetweenWritesIsNotAllowedButPairsInOneAre)
         writer.write(u"\U0001F600A");
         writer.finish();
     });
-    EXPECT_EQ(lines(out).size(), 2u);
+    EXPECT_EQ(linesOf(out).size(), 2u);
 }
 
 TEST(TableWriter, ColumnsAlignedLastOneUnpadded)
@@ -425,7 +400,7 @@ TEST(TableWriter, LongTablesTakeTheBoundsAndStayAligned)
             table.add({i == 7 ? "\u4E2D\u4E2D\u4E2D" : "a", "v"});
         table.finish();
     });
-    const std::vector<std::string> rows = lines(out);
+    const std::vector<std::string> rows = linesOf(out);
     ASSERT_EQ(rows.size(), 11u);
     for (const std::string& row : rows)
         EXPECT_EQ(textWidth(row), 9u) << row;
@@ -461,7 +436,7 @@ TEST(Json, EveryLineParsesWithControlsAndQuotes)
         writer.write(text);
         writer.finish();
     });
-    const std::vector<std::string> rows = lines(out);
+    const std::vector<std::string> rows = linesOf(out);
     ASSERT_EQ(rows.size(), text.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(JsonReader::read(rows[i])["char"].text, toUtf8(text.substr(i, 1))) << rows[i];

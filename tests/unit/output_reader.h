@@ -1,6 +1,5 @@
-// A small, strict JSON reader for tests that check what the programs write:
-// objects, strings and null, which is all they write. Anything else, or
-// anything malformed, throws std::runtime_error naming the offset.
+// Readers for tests that check what the programs write: its lines, a
+// table line's cells, and JSON.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +13,36 @@
 
 namespace durerur::test {
 
+// The lines of `text`, each without its "\n"; a last line without one is
+// left out.
+inline std::vector<std::string> linesOf(std::string_view text)
+{
+    std::vector<std::string> out;
+    for (std::size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1))
+        out.emplace_back(text.substr(0, end));
+    return out;
+}
+
+// A table line's cells: the text between runs of two or more spaces.
+inline std::vector<std::string> tableCells(std::string_view line)
+{
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        std::size_t end = line.find("  ", start);
+        if (end == std::string_view::npos)
+            end = line.size();
+        cells.emplace_back(line.substr(start, end - start));
+        start = line.find_first_not_of(' ', end);
+        if (start == std::string_view::npos)
+            break;
+    }
+    return cells;
+}
+
+// A small, strict JSON reader: objects, strings and null, which is all the
+// programs write. Anything else, or anything malformed, throws
+// std::runtime_error naming the offset.
 struct JsonValue {
     enum class Kind { null, string, object } kind = Kind::null;
     std::string text;                                       // a string's UTF-8
