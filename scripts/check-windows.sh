@@ -157,7 +157,9 @@ fi
 # a Linux terminal, so the rows line up under the header.
 console_out=$(LANG=C.UTF-8 script -qec \
   "cmake/wine-run.sh '$prefix' '$cli' info --code-page 936 --code-page 950 中€" /dev/null </dev/null || true)
-console_out=$(sed $'s/\e\\[[?0-9;]*[A-Za-z]//g; s/\r$//' <<<"$console_out")
+# The terminal's escape sequences go, and the carriage returns that Wine's
+# console and the pseudo-terminal both put before each line feed.
+console_out=$(sed $'s/\e\\[[?0-9;]*[A-Za-z]//g; s/\r*$//' <<<"$console_out")
 if grep -qxF 'char  unicode  utf-8   936   950   区位码  国标码' <<<"$console_out" &&
   grep -qxF '中    U+4E2D   E4B8AD  D6D0  A4A4  5448    5650' <<<"$console_out" &&
   grep -qxF '€     U+20AC   E282AC  80    A3E1  -       -' <<<"$console_out"; then
