@@ -10,19 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/console.h"
+#include "console/console.h"
 #include "conversion/code_page.h"
-#include "conversion/digits.h"
+#include "conversion/notation.h"
 #include "conversion/utf8.h"
 
 namespace {
 
-// The `bytes` low bytes of `value` in hex, two digits each.
-void appendHex(std::string& out, unsigned value, unsigned bytes)
-{
-    char digits[8];
-    out.append(digits, durerur::detail::putHex(digits, value, bytes));
-}
+using durerur::appendHex;
 
 std::string encodeTable(const durerur::CodePage& page)
 {
