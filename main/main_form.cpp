@@ -214,8 +214,7 @@ void TForm1::pgc1Change()
 
 void TForm1::lbl6Click()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + QString::fromUtf16(makerWebsiteHost)
-                                   + QString::fromUtf16(softwarePagePath)));
+    QDesktopServices::openUrl(QUrl(QString::fromUtf16(makerSoftwarePage)));
 }
 
 void TForm1::showResult(const durerur::Lines& lines)
