@@ -15,7 +15,8 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-module_spec = importlib.util.spec_from_file_location('notices', os.path.join(HERE, 'windows-notices.py'))
+module_spec = importlib.util.spec_from_file_location(
+    'notices', os.path.join(HERE, '..', '..', 'scripts', 'windows-notices.py'))
 notices = importlib.util.module_from_spec(module_spec)
 module_spec.loader.exec_module(notices)
 SCANNER = sys.argv.pop(1) if len(sys.argv) > 1 else shutil.which('qtattributionsscanner')

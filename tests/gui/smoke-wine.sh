@@ -3,7 +3,7 @@
 # text field, presses Enter, reads the result box back through the clipboard
 # (it must hold "  0x41  0x42"), takes a screenshot, presses Esc and expects
 # the program to end with exit code 0.
-#   scripts/smoke-wine.sh WINEPREFIX Durerur.exe [SCREENSHOT.png]
+#   tests/gui/smoke-wine.sh WINEPREFIX Durerur.exe [SCREENSHOT.png]
 # The prefix must not have a Wine server running without a display: Wine's
 # desktop process keeps the display it was started with.
 # Exit status 77 (skipped) when Xvfb, xdotool, xclip or ImageMagick's import
@@ -13,7 +13,7 @@ set -euo pipefail
 prefix=$1
 program=$2
 screenshot=${3:-smoke-wine.png}
-source "$(dirname "$0")/test-helpers.sh"
+source "$(dirname "$0")/../../scripts/test-helpers.sh"
 require_tools Xvfb xdotool xclip import wine
 
 workdir=$(mktemp -d)

@@ -2,14 +2,14 @@
 # Starts the window program on a private Xvfb server with the xcb platform,
 # waits for its window, takes a screenshot, presses Esc and expects the
 # program to end with exit code 0.
-#   scripts/smoke-x11.sh PROGRAM [SCREENSHOT.png]
+#   tests/gui/smoke-x11.sh PROGRAM [SCREENSHOT.png]
 # Exit status 77 (skipped) when Xvfb, xdotool or ImageMagick's import is
 # missing; scripts/install-deps.sh installs them.
 set -euo pipefail
 
 program=$1
 screenshot=${2:-smoke-x11.png}
-source "$(dirname "$0")/test-helpers.sh"
+source "$(dirname "$0")/../../scripts/test-helpers.sh"
 require_tools Xvfb xdotool import
 
 workdir=$(mktemp -d)
