@@ -35,6 +35,11 @@
 #   exit status 1.
 # reset_wine_prefix PREFIX: stops the Wine server of PREFIX and removes the
 #   prefix, so that the next program started in it makes a new one.
+# form_size: prints the window's fixed size, "WIDTH HEIGHT", as its form
+#   (main/main_form.ui) sets it.
+#
+# The points clicked in the window are places of its form, in client
+# coordinates (main/main_form.ui gives the geometries).
 
 _test_helpers_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -106,7 +111,8 @@ start_wine_window() {
 }
 
 read_result_box() {
-  # The result box lies in the middle of the window (client 245, 200).
+  # The result box mmo1 fills the group box grp1 (x 0 to 491, y 128 to 274):
+  # its middle is near 245, 200.
   xdotool mousemove --window "$1" 245 200 click 1
   sleep 0.3
   xdotool key ctrl+a ctrl+c
@@ -116,7 +122,9 @@ read_result_box() {
 
 close_with_escape() {
   local window=$1 status=0
-  # The text field of the first page lies at client 245, 48.
+  # The text field edt1 of the first page spans x 3 to 480 and y 16 to 37
+  # of the page, which starts below pgc1's tab bar (about 22 pixels from
+  # the top): 245, 48 lies in its middle.
   xdotool mousemove --window "$window" 245 48 click 1
   sleep 0.3
   xdotool windowfocus --sync "$window" key Escape
@@ -151,4 +159,10 @@ reset_wine_prefix() {
     WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
     rm -rf "$prefix"
   fi
+}
+
+form_size() {
+  sed -n '/<property name="minimumSize">/ {
+    n; s|.*<width>\([0-9]*\)</width><height>\([0-9]*\)</height>.*|\1 \2|p; q }' \
+    "$_test_helpers_dir/../main/main_form.ui"
 }

@@ -5,7 +5,8 @@
 # and 2 once OK is pressed, the window never opening for the bad option;
 # --code-page 936 opens the window, under the C locale (code page 1252), with
 # a fixed frame (no resize or maximise in _MOTIF_WM_HINTS, minimum and
-# maximum size 491 x 403), and converts a pasted 中 to 0xD6D0.
+# maximum size the form's, 491 x 403 in main/main_form.ui), and converts a
+# pasted 中 to 0xD6D0.
 #   tests/gui/command_line_wine.sh WINEPREFIX Durerur.exe [SCREENSHOT_STEM]
 # The prefix must not have a Wine server running without a display. Exit
 # status 77 (skipped) when Xvfb, xdotool, xclip, xprop or import is missing.
@@ -60,8 +61,10 @@ sleep 1
 motif=$(xprop -id "$window" _MOTIF_WM_HINTS)
 [[ "$motif" == *"= 0x3, 0x2c, "* ]] || fail "not a fixed frame: $motif"
 sizes=$(xprop -id "$window" WM_NORMAL_HINTS)
-[[ "$sizes" == *"minimum size: 491 by 403"* && "$sizes" == *"maximum size: 491 by 403"* ]] ||
-  fail "no fixed size: $sizes"
+read -r form_width form_height < <(form_size)
+[[ "$sizes" == *"minimum size: $form_width by $form_height"* &&
+   "$sizes" == *"maximum size: $form_width by $form_height"* ]] ||
+  fail "no fixed size of ${form_width:-?} x ${form_height:-?}: $sizes"
 echo "fixed frame: $motif"
 
 xdotool windowfocus --sync "$window"
