@@ -5,12 +5,13 @@
 # fail TEXT...: TEXT on standard error after the script's name, then the
 #   function on_failure if the script defines one (to say where its logs
 #   are), and exit status 1.
+# steps_start: the value of SECONDS when this file was sourced.
 
-_steps_start=$SECONDS
+steps_start=$SECONDS
 
 step() {
   echo
-  echo "=== $* ($((SECONDS - _steps_start)) s)"
+  echo "=== $* ($((SECONDS - steps_start)) s)"
 }
 
 fail() {
