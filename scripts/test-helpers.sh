@@ -22,11 +22,15 @@
 #   its id, or returns 1 when none appeared.
 # read_result_box WINDOW: prints the text of the window's result box, copied
 #   through the clipboard, which Wine shares with X.
+# convert WINDOW: presses Enter (the focus in a page's field converts it)
+#   and prints what the result box then holds, as read_result_box.
 # close_with_escape WINDOW [TENTHS]: clicks the window's text field, presses
 #   Esc there (in the result box Esc leaves the window open) and waits for the
 #   program in app_pid to end (TENTHS as for wait_for_exit). Returns its exit
 #   status, or 124 while it is still running; once it has ended, app_pid is
 #   empty.
+# escape_ends_program WINDOW: close_with_escape, and the script's own fail
+#   (which it must define) unless the program ends with exit status 0.
 # wait_for_exit PID [TENTHS]: waits up to TENTHS tenths of a second (default
 #   100) for the background process PID to end. Returns its exit status, or
 #   124 while it is still running.
@@ -120,6 +124,12 @@ read_result_box() {
   timeout 5 xclip -o -selection clipboard 2>/dev/null || true
 }
 
+convert() {
+  xdotool key Return
+  sleep 0.5
+  read_result_box "$1"
+}
+
 close_with_escape() {
   local window=$1 status=0
   # The text field edt1 of the first page spans x 3 to 480 and y 16 to 37
@@ -131,6 +141,14 @@ close_with_escape() {
   wait_for_exit "$app_pid" "${2:-100}" || status=$?
   [[ $status -ne 124 ]] && app_pid=
   return "$status"
+}
+
+escape_ends_program() {
+  local status=0
+  close_with_escape "$1" || status=$?
+  [[ $status -ne 124 ]] || fail "Esc did not close the window"
+  [[ $status -eq 0 ]] || fail "Esc: the program ended with exit status $status, not 0"
+  echo "Esc: the program ended with exit status 0"
 }
 
 wait_for_exit() {

@@ -71,13 +71,8 @@ xdotool windowfocus --sync "$window"
 printf '中' | xclip -selection clipboard
 xdotool key ctrl+v
 sleep 0.3
-xdotool key Return
-sleep 0.5
-result=$(read_result_box "$window")
+result=$(convert "$window")
 import -window root "$stem-code-page-936.png"
 [[ "$result" == "  0xD6D0" ]] || fail "--code-page 936: 中 gives [$result], not [  0xD6D0]"
 echo "--code-page 936: 中 gives [$result] (screenshot: $stem-code-page-936.png)"
-status=0
-close_with_escape "$window" || status=$?
-[[ $status -ne 124 ]] || fail "Esc did not close the window"
-[[ $status -eq 0 ]] || fail "Esc: the program ended with exit status $status, not 0"
+escape_ends_program "$window"

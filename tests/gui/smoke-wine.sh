@@ -28,16 +28,10 @@ sleep 1 # let the first paint finish
 # The focus starts in the text field of the first page.
 xdotool windowfocus --sync "$window"
 xdotool type --delay 50 AB
-xdotool key Return
-sleep 0.5
-result=$(read_result_box "$window")
+result=$(convert "$window")
 import -window root "$screenshot"
 echo "screenshot: $screenshot"
 [[ "$result" == "  0x41  0x42" ]] || fail "the result box holds [$result], not [  0x41  0x42]"
 echo "AB converts to [$result]"
 
-status=0
-close_with_escape "$window" || status=$?
-[[ $status -ne 124 ]] || fail "Esc did not close the window"
-[[ $status -eq 0 ]] || fail "the program ended with exit code $status"
-echo "the program ended with exit code 0"
+escape_ends_program "$window"
