@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,9 @@ struct Case {
     // Whether the case means the same under Wine.
     bool underWineToo = true;
 };
+
+// A row shows as its name in GoogleTest's and ctest's lists.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class CliProcessTest : public testing::TestWithParam<Case> {};
 
