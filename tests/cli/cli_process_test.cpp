@@ -3,8 +3,8 @@
 // closed stream, a reader gone, a directory as input, a memory limit). Each
 // case is a short shell script in which $CLI names the program. Built
 // natively with DURERUR_CLI_UNDER_WINE, the same cases run durerur-cli.exe
-// under Wine ($CLI then starts it there), where the system words its
-// failures as Windows does.
+// under Wine ($CLI then starts it there), where the system's failures are
+// worded as Wine's FormatMessage words them.
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -168,8 +168,9 @@ INSTANTIATE_TEST_SUITE_P(Process, CliProcessTest, testing::Values(
          "durerur-cli: cannot write the result: " + systemSays("Broken pipe\n", "Pipe not connected\n")},
     Case{"DirectoryAsStandardInput", R"sh("$CLI" codes --code-page 1252 </)sh", 1, "",
          "durerur-cli: cannot read standard input: " + systemSays("Is a directory\n", "Invalid function\n")},
-    // Wine takes the lowest free descriptor, 0 here, for a folder it opens
-    // itself, so that standard input is a folder there.
+    // Under Wine a closed standard input is not closed for the program: Wine
+    // opens files of its own on the free descriptor, and a read of it fails
+    // ("Invalid function").
     Case{"StandardInputClosedReadsAsEmpty", R"sh("$CLI" codes --code-page 1252 <&-)sh", 1, "",
          "durerur-cli: nothing to look up: the text is empty\n", false}
 ), caseName);
