@@ -179,6 +179,12 @@ void TForm1::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
+bool TForm1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    fixedSize_.enforce(*this, eventType, message);
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
 // Centres the whole window, frame included, on the screen's work area, as
 // Windows centres a window. The frame is known from the native window: on
 // Windows from its style; under X11 only once a window manager has framed it,

@@ -3,7 +3,8 @@
 # when everything is present. With --windows, also the MinGW-w64 cross
 # compiler and Wine for the Windows build; with --reproducible, that and
 # diffoscope (scripts/reproducible-check.sh); with --windows-only, just what the
-# Windows build and its check need (scripts/check-windows.sh).
+# Windows build and its check need (scripts/check-windows.sh); with
+# --screenshots, that and what scripts/screenshots.sh needs.
 set -euo pipefail
 
 packages=(
@@ -13,10 +14,10 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm
   fonts-wqy-microhei
-  xvfb xauth xdotool imagemagick libxcb1-dev
+  xvfb xauth xdotool x11-utils imagemagick libxcb1-dev
   dpkg-dev file valgrind
   help2man lintian devscripts
-  xxd time
+  xxd time python3
 )
 # The window for Windows also needs Qt's source (fetched by
 # scripts/build-qt-windows.sh), Debian's Qt host tools, Ninja, NSIS for the
@@ -26,15 +27,19 @@ packages=(
 # and the copyright files of the MinGW-w64 packages.
 windows_packages=(cmake make googletest g++-mingw-w64-x86-64 wine wine64
   dpkg-dev qt6-base-dev-tools qt6-base-dev ninja-build nsis fonts-wine
-  xvfb xauth xdotool xclip imagemagick
+  xvfb xauth xdotool xclip x11-utils imagemagick
   python3 qt6-documentation-tools mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix)
 # The reproducible-build check (all of the above and both packages, twice)
 # also compares what differs with diffoscope.
 reproducible_packages=(diffoscope-minimal unzip xxd binutils)
+# The pictures of the window (scripts/screenshots.sh) are reduced to 256
+# colours by ImageMagick and compressed again by optipng.
+screenshot_packages=(optipng)
 case "${1:-}" in
   --windows) packages+=("${windows_packages[@]}") ;;
   --reproducible) packages+=("${windows_packages[@]}" "${reproducible_packages[@]}") ;;
   --windows-only) packages=("${windows_packages[@]}") ;;
+  --screenshots) packages=("${windows_packages[@]}" "${screenshot_packages[@]}") ;;
 esac
 
 missing=()

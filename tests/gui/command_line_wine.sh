@@ -5,8 +5,8 @@
 # and 2 once OK is pressed, the window never opening for the bad option;
 # --code-page 936 opens the window, under the C locale (code page 1252), with
 # a fixed frame (no resize or maximise in _MOTIF_WM_HINTS, minimum and
-# maximum size the form's, 491 x 403 in main/main_form.ui), and converts a
-# pasted 中 to 0xD6D0.
+# maximum size the form's, 491 x 403 in main/main_form.ui) that keeps its
+# size when resized from outside, and converts a pasted 中 to 0xD6D0.
 #   tests/gui/command_line_wine.sh WINEPREFIX Durerur.exe [SCREENSHOT_STEM]
 # The prefix must not have a Wine server running without a display. Exit
 # status 77 (skipped) when Xvfb, xdotool, xclip, xprop or import is missing.
@@ -60,18 +60,17 @@ sleep 1
 # Functions: move, minimise, close (no resize 0x2, no maximise 0x10).
 motif=$(xprop -id "$window" _MOTIF_WM_HINTS)
 [[ "$motif" == *"= 0x3, 0x2c, "* ]] || fail "not a fixed frame: $motif"
-sizes=$(xprop -id "$window" WM_NORMAL_HINTS)
-read -r form_width form_height < <(form_size)
-[[ "$sizes" == *"minimum size: $form_width by $form_height"* &&
-   "$sizes" == *"maximum size: $form_width by $form_height"* ]] ||
-  fail "no fixed size of ${form_width:-?} x ${form_height:-?}: $sizes"
 echo "fixed frame: $motif"
+read -r form_width form_height < <(form_size)
+check_fixed_size "$window" "$form_width" "$form_height" "$workdir" || fail "no fixed size"
+echo "resized from outside to 600 x 500 and 300 x 200:" \
+  "still $form_width x $form_height, the screen outside it unchanged"
 
 xdotool windowfocus --sync "$window"
 printf '中' | xclip -selection clipboard
 xdotool key ctrl+v
 sleep 0.3
-result=$(convert "$window")
+result=$(enter_and_read "$window")
 import -window root "$stem-code-page-936.png"
 [[ "$result" == "  0xD6D0" ]] || fail "--code-page 936: 中 gives [$result], not [  0xD6D0]"
 echo "--code-page 936: 中 gives [$result] (screenshot: $stem-code-page-936.png)"

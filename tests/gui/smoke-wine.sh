@@ -28,7 +28,7 @@ sleep 1 # let the first paint finish
 # The focus starts in the text field of the first page.
 xdotool windowfocus --sync "$window"
 xdotool type --delay 50 AB
-result=$(convert "$window")
+result=$(enter_and_read "$window")
 import -window root "$screenshot"
 echo "screenshot: $screenshot"
 [[ "$result" == "  0x41  0x42" ]] || fail "the result box holds [$result], not [  0x41  0x42]"
