@@ -10,6 +10,8 @@ namespace durerur::detail {
 struct KnownCodePage {
     unsigned number;
     const char* icuName;
+    // The name help texts give it beside the number, if any.
+    const char* commonName = nullptr;
 };
 
 // In ascending order of number.
@@ -28,8 +30,8 @@ inline constexpr std::array<KnownCodePage, 16> knownCodePages{{
     {1256, "ibm-9448_X100-2005"},
     {1257, "ibm-9449_P100-2002"},
     {1258, "ibm-5354_P100-1998"},
-    {54936, "gb18030"},
-    {65001, "UTF-8"},
+    {54936, "gb18030", "GB18030"},
+    {65001, "UTF-8", "UTF-8"},
 }};
 
 // The code page that stands in where no other is known: for an unknown

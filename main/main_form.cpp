@@ -208,8 +208,10 @@ void TForm1::btn1Click()
         return;
     }
     mmo1->clear();
-    showResult(durerur::TextToCodes(text, chk1->isChecked(), chk2->isChecked(),
-                                    chk3->isChecked(), codePage()));
+    const durerur::CodesLayout layout{.showCharacter = chk1->isChecked(),
+                                      .perLine = chk2->isChecked(),
+                                      .decimal = chk3->isChecked()};
+    showResult(durerur::TextToCodes(text, layout, codePage()));
 }
 
 void TForm1::btn2Click()
@@ -222,8 +224,10 @@ void TForm1::btn2Click()
         return;
     }
     mmo1->clear();
-    showResult(durerur::CodesToText(codes, chk4->isChecked(), chk5->isChecked(),
-                                    chk6->isChecked(), codePage()));
+    const durerur::CharsLayout layout{.showCode = chk4->isChecked(),
+                                      .perLine = chk5->isChecked(),
+                                      .decimal = chk6->isChecked()};
+    showResult(durerur::CodesToText(codes, layout, codePage()));
 }
 
 void TForm1::btn3Click()
