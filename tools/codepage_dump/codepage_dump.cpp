@@ -5,7 +5,7 @@
 //                                       the surrogates: the byte form
 //   durerur-codepage-dump decode PAGE   "80 U+20AC" for every single byte:
 //                                       the character of that code
-#include <charconv>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,17 +63,16 @@ int main(int argc, char** argv)
         return usage();
     const std::string& mode = arguments[1];
     const std::string& number = arguments[2];
-    unsigned codePage = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), codePage);
-    if (error != std::errc{} || end != number.data() + number.size())
+    const std::optional<unsigned> codePage = durerur::parseCodePageNumber(number);
+    if (!codePage)
         return usage();
-    if (!durerur::isSupportedCodePage(codePage)) {
+    if (!durerur::isSupportedCodePage(*codePage)) {
         durerur::writeError("durerur-codepage-dump: code page " + number + " is not available\n");
         return 2;
     }
     if (mode != "encode" && mode != "decode")
         return usage();
-    const durerur::CodePage page = durerur::CodePage::open(codePage);
+    const durerur::CodePage page = durerur::CodePage::open(*codePage);
     try {
         durerur::writeOutput(mode == "encode" ? encodeTable(page) : decodeTable(page));
     } catch (const durerur::WriteError& e) {
