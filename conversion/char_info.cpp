@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "digits.h"
-#include "text_parts.h"
 #include "unicode_data.h"
 #include "utf8.h"
 
@@ -308,7 +307,7 @@ CharacterInfoWriter::CharacterInfoWriter(InfoPages& pages, InfoOptions options,
 
 void CharacterInfoWriter::write(std::u16string_view text)
 {
-    detail::forEachCharacter(text, [this](std::u16string_view character) { row(character); });
+    forEachCharacter(text, [this](std::u16string_view character) { row(character); });
 }
 
 void CharacterInfoWriter::row(std::u16string_view character)
@@ -394,7 +393,7 @@ void CodeInfoWriter::write(std::uint32_t value)
             if (!reading)
                 cell = none;
             else
-                detail::forEachCharacter(*reading, [&cell](std::u16string_view character) {
+                forEachCharacter(*reading, [&cell](std::u16string_view character) {
                     appendShown(cell, codePointOf(character), true);
                 });
         }

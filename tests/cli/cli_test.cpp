@@ -14,7 +14,7 @@
 #include "command.h"
 #include "conversion/char_info.h"
 #include "conversion/code_page.h"
-#include "tests/unit/output_reader.h"
+#include "output_reader.h"
 
 namespace durerur {
 namespace {
