@@ -32,9 +32,9 @@ constexpr Option charsOptions[] = {
 
 constexpr Option infoOptions[] = {
     {'n', "names", "each character's Unicode name too"},
-    {0, "codes", "CODES instead of TEXT, read as chars -w reads them: what\n"
-                 "each code's bytes mean in each code page (- where they\n"
-                 "are not valid there)"},
+    {0, "codes", "CODES instead of TEXT (read as chars -w reads them):\n"
+                 "the characters each code's bytes make in each code\n"
+                 "page, or - where they are not valid there"},
     {'d', "decimal", "with --codes: the codes are decimal, not hex"},
     {0, "json", "one JSON object per line instead of a table"},
 };
