@@ -46,11 +46,7 @@ int charsFilter(const CommandRun& run)
         tellNotUtf8(run.err, e);
         return exitUsage;
     } catch (const EConvertError& e) {
-        // As the window shows an error.
-        std::u16string message = e.message();
-        if (needsFullStop(message))
-            message += u'.';
-        tell(run.err, toUtf8(message) + "\n");
+        tellConvertError(run.err, e);
         return exitFailure;
     }
     if (reader.count() == 0) {

@@ -30,6 +30,15 @@ constexpr Option charsOptions[] = {
                    "low byte; every code is read, decimal up to 4294967295"},
 };
 
+constexpr Option infoOptions[] = {
+    {'n', "names", "each character's Unicode name too"},
+    {0, "codes", "CODES instead of TEXT (read as chars -w reads them):\n"
+                 "the characters each code's bytes make in each code\n"
+                 "page, or - where they are not valid there"},
+    {'d', "decimal", "with --codes: the codes are decimal, not hex"},
+    {0, "json", "one JSON object per line instead of a table"},
+};
+
 // The commands, in the order --help shows them. A new command is a row here
 // and its filter.
 constexpr Command commandTable[] = {
@@ -39,6 +48,11 @@ constexpr Command commandTable[] = {
      "shows the characters of CODES, separated by spaces, tabs or line\n"
      "breaks (at most 256 are read, unless with -w):",
      charsOptions, charsFilter},
+    {"info", "TEXT|CODES",
+     "shows each character of TEXT in several code pages at once, one row\n"
+     "each: its U+ form, its UTF-8, its code in each code page (- where the\n"
+     "page cannot represent it), its GB2312 区位码 and 国标码:",
+     infoOptions, infoFilter, true},
 };
 
 constexpr std::string_view program = "durerur-cli";
@@ -53,6 +67,17 @@ constexpr std::string_view usageEnd =
     "What codes writes without -c, chars -w reads back, at any size:\n"
     "  durerur-cli codes -l --code-page 936 <in.txt |\n"
     "    durerur-cli chars -w --code-page 936 >out.txt\n"
+    "\n"
+    "info shows 65001, 936, 54936, 950, 932, 949, 1252, 1251 and the system's code\n"
+    "page; --code-page N, repeated, shows those in the order given, --code-page all\n"
+    "every code page above. The table's columns line up in a terminal (wide\n"
+    "characters count two); --json keys: char, unicode, utf8, name,\n"
+    "gb2312_row_cell, gb2312_code and pages (code page to code, or null); with\n"
+    "--codes: code and pages (code page to characters, or null). Any size streams\n"
+    "through, in about 14 MiB (20 MiB with --code-page all):\n"
+    "  durerur-cli info 中€啊😀\n"
+    "  durerur-cli info --codes D6D0 A4A4 9286\n"
+    "  durerur-cli info -n --json --code-page 936 --code-page 950 中\n"
     "\n"
     "Exit status: 0 success; 1 empty input, a code that is no valid number, a\n"
     "failed read or write, or no memory left; 2 usage error or input that is not\n"
@@ -83,8 +108,9 @@ std::string usage()
     std::string text;
     for (const Command& command : commandTable) {
         text += &command == commandTable ? "Usage: " : "  or:  ";
-        text += std::string(program) + ' ' + std::string(command.name) +
-                " [OPTION]... [--code-page N] [--] [" + std::string(command.operand) + "]\n";
+        text += std::string(program) + ' ' + std::string(command.name) + " [OPTION]... " +
+                (command.manyCodePages ? "[--code-page N|all]..." : "[--code-page N]") + " [--] [" +
+                std::string(command.operand) + "]\n";
     }
     text += "  or:  " + std::string(program) + " --help | --version\n\n";
     constexpr std::size_t nameColumn = 8;
@@ -167,9 +193,17 @@ Request parseArguments(std::span<const Command> commands, const std::vector<std:
         return !optionsEnded && (arg == "--help" || arg == "-h");
     };
     auto readCodePage = [&](std::string_view text) {
+        const bool many = request.command->manyCodePages;
+        if (many && text == "all") {
+            options.allCodePages = true;
+            return;
+        }
         options.codePage = parseCodePageNumber(text);
-        if (!options.codePage)
-            fail("--code-page needs a code-page number, not '" + std::string(text) + "'");
+        if (options.codePage)
+            options.codePages.push_back(*options.codePage);
+        else
+            fail("--code-page needs a code-page number" + std::string(many ? " or all" : "") + ", not '" +
+                 std::string(text) + "'");
     };
 
     if (arguments.empty())
@@ -271,7 +305,11 @@ int run(const std::vector<std::string>& arguments, Input& input, Output& out, Ou
             return exitSuccess;
         }
         // Opened before standard input is read, so a bad number fails at once.
-        if (request.options.codePage) {
+        if (request.command->manyCodePages) {
+            for (unsigned number : request.options.codePages)
+                if (!isSupportedCodePage(number))
+                    throw UsageError{CodePageUnavailable(number).what()};
+        } else if (request.options.codePage) {
             try {
                 chosen = CodePage::open(*request.options.codePage);
             } catch (const CodePageUnavailable& e) {
@@ -284,7 +322,7 @@ int run(const std::vector<std::string>& arguments, Input& input, Output& out, Ou
                 throw UsageError{"the arguments are not valid UTF-8"};
         }
     } catch (const UsageError& e) {
-        tell(err, std::string(program) + ": " + e.message + "\nTry '" + std::string(program) + " --help'.\n");
+        tellUsage(err, e.message);
         return exitUsage;
     }
 
@@ -323,6 +361,19 @@ void tell(Output& err, std::string_view message) noexcept
         err.flush();
     } catch (...) {
     }
+}
+
+void tellUsage(Output& err, std::string_view message)
+{
+    tell(err, std::string(program) + ": " + std::string(message) + "\nTry '" + std::string(program) + " --help'.\n");
+}
+
+void tellConvertError(Output& err, const EConvertError& e)
+{
+    std::u16string message = e.message();
+    if (needsFullStop(message))
+        message += u'.';
+    tell(err, toUtf8(message) + "\n");
 }
 
 void tellNotUtf8(Output& err, const NotUtf8& e)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conversion/code_page.h"
+#include "conversion/notation.h"
 #include "conversion/stream.h"
 #include "console/output.h"
 
@@ -38,7 +39,11 @@ struct Options {
 
     std::vector<std::string_view> flags; // long names, as given
     std::vector<std::pair<std::string_view, std::string>> values;
-    std::optional<unsigned> codePage;
+    std::optional<unsigned> codePage; // the last --code-page N
+    // Every --code-page N in the order given, and whether --code-page all
+    // was given, for a command with manyCodePages.
+    std::vector<unsigned> codePages;
+    bool allCodePages = false;
     std::vector<std::string> operands;
 };
 
@@ -67,6 +72,10 @@ struct Command {
     std::string_view help;
     std::span<const Option> options;
     Filter filter;
+    // Whether --code-page may be given several times, and as "all": the
+    // command shows several code pages and opens them itself. Every number
+    // given is checked before the input is read.
+    bool manyCodePages = false;
 };
 
 // A fault in the command line: the message durerur-cli shows before "Try
@@ -100,11 +109,19 @@ inline WriteBytes writingTo(Output& out)
     return [&out](std::string_view bytes) { out.write(bytes); };
 }
 
+// The message for a fault in the command line, with its pointer to --help.
+void tellUsage(Output& err, std::string_view message);
+
 // The message for input that is not UTF-8.
 void tellNotUtf8(Output& err, const NotUtf8& e);
+
+// The message for a code that is no valid number: the window's, with the
+// full stop its error display adds.
+void tellConvertError(Output& err, const EConvertError& e);
 
 // The filters.
 int codesFilter(const CommandRun& run);
 int charsFilter(const CommandRun& run);
+int infoFilter(const CommandRun& run);
 
 } // namespace durerur::cli

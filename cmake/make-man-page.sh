@@ -30,7 +30,10 @@ for option in --help --version; do
 done
 
 page=${output%.gz}
-help2man --no-info --section=1 --name="$name" --include="$include" \
+# help2man's own locale is C unless told, and then it writes every
+# character beyond ASCII as "?": the help's Chinese examples need UTF-8,
+# which man-db reads.
+help2man --no-info --section=1 --locale=C.UTF-8 --name="$name" --include="$include" \
   --output="$page.tmp" "$program"
 gzip -n -9 -c "$page.tmp" > "$output.tmp"
 rm -f "$page.tmp"

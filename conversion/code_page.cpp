@@ -185,4 +185,18 @@ std::u16string CodePage::decode(std::string_view bytes) const
     return decodeNative(bytes);
 }
 
+std::optional<std::u16string> CodePage::decodeStrict(std::string_view bytes) const
+{
+    if (bytes.empty())
+        return std::u16string();
+    // A single byte reads exactly as decodeByte reads it, on every platform.
+    if (bytes.size() == 1) {
+        const char16_t unit = decodeByte(static_cast<unsigned char>(bytes[0]));
+        if (unit == u'\uFFFD')
+            return std::nullopt;
+        return std::u16string(1, unit);
+    }
+    return decodeStrictNative(bytes);
+}
+
 } // namespace durerur

@@ -70,6 +70,14 @@ public:
     // as U+FFFD.
     std::u16string decode(std::string_view bytes) const;
 
+    // The code page's strict reading of a byte sequence: its characters when
+    // every byte belongs to a character of the code page, nothing when any
+    // piece is undecodable (a lead byte without its trail, an unassigned
+    // sequence, a single byte that decodeByte reads as U+FFFD). No bytes read
+    // as the empty text. Where decode gives U+FFFD, this tells a real U+FFFD
+    // (EF BF BD in UTF-8) from an undecodable piece.
+    std::optional<std::u16string> decodeStrict(std::string_view bytes) const;
+
     // One character's code as the conversions show it: its bytes (encode) as
     // a big-endian number, and the code page's reading of those bytes (for a
     // single byte decodeByte, for several decode).
@@ -122,6 +130,7 @@ private:
     // One byte alone; U+FFFD where it is no character of the code page.
     char16_t decodeByteNative(unsigned char byte) const;
     std::u16string decodeNative(std::string_view bytes) const;
+    std::optional<std::u16string> decodeStrictNative(std::string_view bytes) const;
 
     // The answers kept: per BMP unit its Code packed in 64 bits (0 while not
     // yet asked), per byte its character.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <unicode/ucnv.h>
+#include <unicode/utf16.h>
 #include <unicode/ucnv_err.h>
 
 #include "code_page.h"
@@ -18,6 +19,20 @@ namespace {
 struct ConverterCloser {
     void operator()(UConverter* c) const { ucnv_close(c); }
 };
+
+// ICU's table for 932 reads the bytes 1A, 1C and 7F as U+001C, U+007F and
+// U+001A; Windows reads every ASCII byte as itself.
+void readControlsAsWindows(std::u16string& text)
+{
+    for (char16_t& unit : text) {
+        if (unit == 0x1C)
+            unit = 0x1A;
+        else if (unit == 0x7F)
+            unit = 0x1C;
+        else if (unit == 0x1A)
+            unit = 0x7F;
+    }
+}
 
 } // namespace
 
@@ -113,18 +128,39 @@ std::u16string CodePage::decodeNative(std::string_view bytes) const
         if (source >= end)
             break;
     }
-    // ICU's table for 932 reads the bytes 1A, 1C and 7F as U+001C, U+007F and
-    // U+001A; Windows reads every ASCII byte as itself.
-    if (number_ == 932) {
-        for (char16_t& unit : out) {
-            if (unit == 0x1C)
-                unit = 0x1A;
-            else if (unit == 0x7F)
-                unit = 0x1C;
-            else if (unit == 0x1A)
-                unit = 0x7F;
-        }
+    if (number_ == 932)
+        readControlsAsWindows(out);
+    return out;
+}
+
+std::optional<std::u16string> CodePage::decodeStrictNative(std::string_view bytes) const
+{
+    const std::lock_guard lock(impl_->mutex);
+    UConverter* c = impl_->converter.get();
+    ucnv_resetToUnicode(c);
+    std::u16string out;
+    const char* source = bytes.data();
+    const char* const end = source + bytes.size();
+    // A character at a time, to see how many bytes made each one.
+    while (source < end) {
+        const char* const start = source;
+        UErrorCode status = U_ZERO_ERROR;
+        const UChar32 character = ucnv_getNextUChar(c, &source, end, &status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+        // A single byte that the code page leaves unassigned reads as a
+        // placeholder in the private use area, as for decodeByte.
+        if (source - start == 1 && static_cast<unsigned char>(*start) >= 0x80 && character >= 0xE000 &&
+            character <= 0xF8FF)
+            return std::nullopt;
+        char16_t units[2];
+        const std::size_t count = U16_LENGTH(character);
+        std::size_t i = 0;
+        U16_APPEND_UNSAFE(units, i, character);
+        out.append(units, count);
     }
+    if (number_ == 932)
+        readControlsAsWindows(out);
     return out;
 }
 

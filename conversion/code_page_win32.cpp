@@ -29,7 +29,7 @@ int toInt(std::size_t size)
 std::u16string wideToU16(const std::wstring& wide) { return std::u16string(wide.begin(), wide.end()); }
 
 // The strict reading of `bytes`; nothing when any piece of it is undecodable.
-std::optional<std::u16string> decodeStrict(UINT codePage, std::string_view bytes)
+std::optional<std::u16string> readStrict(UINT codePage, std::string_view bytes)
 {
     if (bytes.empty())
         return std::u16string();
@@ -81,7 +81,7 @@ char16_t CodePage::decodeByteNative(unsigned char byte) const
     if (IsDBCSLeadByteEx(impl_->codePage, byte))
         return u'\uFFFD';
     const char in = static_cast<char>(byte);
-    const std::optional<std::u16string> text = decodeStrict(impl_->codePage, std::string_view(&in, 1));
+    const std::optional<std::u16string> text = readStrict(impl_->codePage, std::string_view(&in, 1));
     if (!text || text->size() != 1)
         return u'\uFFFD';
     return (*text)[0];
@@ -89,7 +89,7 @@ char16_t CodePage::decodeByteNative(unsigned char byte) const
 
 std::u16string CodePage::decodeNative(std::string_view bytes) const
 {
-    if (std::optional<std::u16string> whole = decodeStrict(impl_->codePage, bytes))
+    if (std::optional<std::u16string> whole = readStrict(impl_->codePage, bytes))
         return std::move(*whole);
     // Some piece is undecodable. With the flags 0 the system would put its
     // own default character there (which differs between code pages), so the
@@ -100,7 +100,7 @@ std::u16string CodePage::decodeNative(std::string_view bytes) const
     while (i < bytes.size()) {
         std::size_t taken = 0;
         for (std::size_t n = 1; n <= 4 && i + n <= bytes.size(); ++n) {
-            if (std::optional<std::u16string> piece = decodeStrict(impl_->codePage, bytes.substr(i, n))) {
+            if (std::optional<std::u16string> piece = readStrict(impl_->codePage, bytes.substr(i, n))) {
                 out += *piece;
                 taken = n;
                 break;
@@ -113,6 +113,11 @@ std::u16string CodePage::decodeNative(std::string_view bytes) const
         i += taken;
     }
     return out;
+}
+
+std::optional<std::u16string> CodePage::decodeStrictNative(std::string_view bytes) const
+{
+    return readStrict(impl_->codePage, bytes);
 }
 
 unsigned systemCodePageNumber()

@@ -151,6 +151,14 @@ INSTANTIATE_TEST_SUITE_P(Process, CliProcessTest, testing::Values(
             script -qec "'$CLI' codes -c -l --code-page 936 <in" /dev/null </dev/null >out
             sed 's/\x1b\[[?0-9;]*[A-Za-z]//g' out | grep -c '^\[[中文汉字]\]0x[0-9A-F]\{4\}'
             grep -c "$(printf '\357\277\275')" out || true)sh", 0, "40000\n0\n", ""},
+    // info's table on a terminal: wide characters take two columns there,
+    // so every row lines up under the header.
+    Case{"TerminalShowsInfoAligned",
+         R"sh(script -qec "'$CLI' info --code-page 936 --code-page 950 中€" /dev/null </dev/null |
+            sed 's/\x1b\[[?0-9;]*[A-Za-z]//g' | tr -d '\r')sh", 0,
+         "char  unicode  utf-8   936   950   区位码  国标码\n"
+         "中    U+4E2D   E4B8AD  D6D0  A4A4  5448    5650\n"
+         "€     U+20AC   E282AC  80    A3E1  -       -\n", ""},
     Case{"FullDisk", R"sh("$CLI" codes --code-page 1252 abc >/dev/full)sh", 1, "",
          "durerur-cli: cannot write the result: " + diskFull},
     Case{"FullDiskForHelp", R"sh("$CLI" --help >/dev/full)sh", 1, "",

@@ -7,13 +7,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "conversion/code_page.h"
 #include "conversion/codes_to_text.h"
+#include "conversion/table.h"
 #include "conversion/utf8.h"
+#include "output_reader.h"
 
 namespace durerur {
 namespace {
@@ -105,6 +110,106 @@ INSTANTIATE_TEST_SUITE_P(CodePages, CliRoundTripTest,
                          [](const testing::TestParamInfo<unsigned>& row) {
                              return "CodePage" + std::to_string(row.param);
                          });
+
+// ----------------------------------------------------------------- info
+
+// The display columns at which a table line's cells start: after each run
+// of two or more spaces.
+std::vector<std::size_t> cellStarts(std::string_view line)
+{
+    std::vector<std::size_t> starts{0};
+    std::size_t column = 0;
+    std::size_t spaces = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t length = 1;
+        while (i + length < line.size() && (static_cast<unsigned char>(line[i + length]) & 0xC0) == 0x80)
+            ++length;
+        if (line[i] == ' ') {
+            ++spaces;
+        } else {
+            if (spaces >= 2)
+                starts.push_back(column);
+            spaces = 0;
+        }
+        column += textWidth(line.substr(i, length));
+        i += length;
+    }
+    return starts;
+}
+
+class CliInfoProgramTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (program().find(' ') != std::string::npos)
+            GTEST_SKIP() << "the program's path has a space, which cmd.exe would need quoted";
+        // A folder of each test's own: ctest runs them side by side, and
+        // other builds on the machine may run them too.
+        dir_ = fs::temp_directory_path() /
+               ("durerur-info-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(std::random_device{}()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The program's standard output for `arguments` with `input` on its
+    // standard input; the exit status must be 0.
+    std::string run(const std::string& arguments, const std::string& input)
+    {
+        std::ofstream(dir_ / "in", std::ios::binary) << input;
+        const std::string command = program() + " info " + arguments + " <" + (dir_ / "in").string() + " >" +
+                                    (dir_ / "out").string();
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return slurp(dir_ / "out");
+    }
+
+    fs::path dir_;
+};
+
+// Far more rows than the table holds to measure its columns, so most are
+// written as they come, with widths fixed: every line still lines up with
+// the header.
+TEST_F(CliInfoProgramTest, LongTextStreamsAligned)
+{
+    const std::string piece = "中€A\xF0\x9F\x98\x80é\t한";
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += piece;
+    const std::vector<std::string> lines =
+        test::linesOf(run("--code-page 65001 --code-page 936 --code-page 1252", text));
+    ASSERT_EQ(lines.size(), 1 + 7 * 5000u);
+    const std::vector<std::size_t> header = cellStarts(lines[0]);
+    ASSERT_EQ(header.size(), 8u) << lines[0];
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        ASSERT_EQ(cellStarts(lines[i]), header) << "line " << i << ": " << lines[i];
+    EXPECT_TRUE(lines[6].starts_with("U+0009  ")) << "a tab shows by its U+ form: " << lines[6];
+}
+
+TEST_F(CliInfoProgramTest, LongCodeListStreamsAligned)
+{
+    std::string codes;
+    for (int i = 0; i < 5000; ++i)
+        codes += "D6D0 A4A4 9286 0A\n";
+    const std::vector<std::string> lines = test::linesOf(run("--codes --code-page 936 --code-page 932", codes));
+    ASSERT_EQ(lines.size(), 1 + 4 * 5000u);
+    const std::vector<std::size_t> header = cellStarts(lines[0]);
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        ASSERT_EQ(cellStarts(lines[i]), header) << "line " << i << ": " << lines[i];
+}
+
+TEST_F(CliInfoProgramTest, JsonLinesParse)
+{
+    const std::vector<std::string> characters{"中", "€", "A", "\xF0\x9F\x98\x80", "\"", "\\", "\t"};
+    std::string input;
+    for (int i = 0; i < 2000; ++i)
+        for (const std::string& character : characters)
+            input += character;
+    const std::vector<std::string> lines = test::linesOf(run("--json -n", input));
+    ASSERT_EQ(lines.size(), characters.size() * 2000);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(test::JsonReader::read(lines[i])["char"].text, characters[i % characters.size()]) << lines[i];
+}
 
 } // namespace
 } // namespace durerur

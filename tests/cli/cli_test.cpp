@@ -12,7 +12,9 @@
 
 #include "cli.h"
 #include "command.h"
+#include "conversion/char_info.h"
 #include "conversion/code_page.h"
+#include "output_reader.h"
 
 namespace durerur {
 namespace {
@@ -250,6 +252,49 @@ INSTANTIATE_TEST_SUITE_P(StandardInput, CliTest, testing::Values(
     Case{"BlanksBeforeText", {"codes", "-l", cp1252}, " \t\nA", 0, "0x20\n0x09\n0x0A\n0x41\n", ""},
     Case{"OnlyBlanks", {"codes", cp1252}, std::string(200000, ' ') + "\n", 1, "",
          "durerur-cli: nothing to look up: the text is empty\n"}
+), caseName);
+
+// info with the code pages named; the default ones depend on the system.
+INSTANTIATE_TEST_SUITE_P(Info, CliTest, testing::Values(
+    Case{"Characters", {"info", "--code-page", "936", "--code-page", "950", "中€"}, "", 0,
+         "char  unicode  utf-8   936   950   区位码  国标码\n"
+         "中    U+4E2D   E4B8AD  D6D0  A4A4  5448    5650\n"
+         "€     U+20AC   E282AC  80    A3E1  -       -\n", ""},
+    Case{"Codes", {"info", "--codes", "--code-page", "936", "--code-page=932", "D6D0", "0xA4A4"}, "", 0,
+         "code  936  932\n"
+         "D6D0  中   ﾖﾐ\n"
+         "A4A4  い   ､､\n", ""},
+    Case{"CodesDecimal", {"info", "--codes", "-d", "--code-page", "936", "54992"}, "", 0,
+         "code   936\n"
+         "54992  中\n", ""},
+    Case{"StandardInput", {"info", cp1252}, "é\n", 0,
+         "char  unicode  utf-8  1252  区位码  国标码\n"
+         "é     U+00E9   C3A9   E9    0806    2826\n", ""},
+    // Not trimmed: a space is a character too, shown by its U+ form.
+    Case{"SpaceKept", {"info", cp1252, " "}, "", 0,
+         "char    unicode  utf-8  1252  区位码  国标码\n"
+         "U+0020  U+0020   20     20    -       -\n", ""},
+    Case{"CodesFromStandardInput", {"info", "--codes", cp1252}, "41\n0x42\t43\n", 0,
+         "code  1252\n41    A\n42    B\n43    C\n", ""},
+    Case{"EmptyText", {"info", cp1252}, "\n", 1, "",
+         "durerur-cli: nothing to look up: the text is empty\n"},
+    Case{"NoCodes", {"info", "--codes", cp1252}, " \t\n", 1, "",
+         "durerur-cli: nothing to look up: no codes given\n"},
+    Case{"BadCode", {"info", "--codes", cp1252, "41", "4G"}, "", 1, "",
+         "''0x4G'' is not a valid integer value.\n"},
+    Case{"NotUtf8", {"info", cp1252}, "A\xFF", 2,
+         "char  unicode  utf-8  1252  区位码  国标码\n"
+         "A     U+0041   41     41    -       -\n",
+         "durerur-cli: standard input is not valid UTF-8 at byte 1\n"},
+    Case{"UnsupportedCodePage", {"info", "--code-page", "936", "--code-page", "437", "A"}, "", 2, "",
+         unsupportedMessage("437")},
+    Case{"CodePageNotANumber", {"info", "--code-page", "al", "A"}, "", 2, "",
+         "durerur-cli: --code-page needs a code-page number or all, not 'al'\nTry 'durerur-cli --help'.\n"},
+    Case{"AllOnlyForInfo", {"codes", "--code-page", "all", "A"}, "", 2, "", std::nullopt},
+    Case{"NamesWithCodes", {"info", "--codes", "-n", "41"}, "", 2, "",
+         "durerur-cli: --names is for characters, not with --codes\nTry 'durerur-cli --help'.\n"},
+    Case{"DecimalWithoutCodes", {"info", "-d", "A"}, "", 2, "",
+         "durerur-cli: --decimal reads decimal codes: it goes with --codes\nTry 'durerur-cli --help'.\n"}
 ), caseName);
 
 INSTANTIATE_TEST_SUITE_P(Usage, CliTest, testing::Values(
@@ -511,6 +556,93 @@ TEST(CliStreaming, CodesAreWrittenInPiecesNotHeldWhole)
     }
 }
 
+using test::tableCells;
+
+using test::linesOf;
+
+TEST(CliInfo, DefaultCodePagesThenTheSystems)
+{
+    const ToolRun run = runInProcess({"info", "中€啊\xF0\x9F\x98\x80"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> rows = linesOf(run.out);
+    ASSERT_EQ(rows.size(), 5u);
+    std::vector<std::string> header{"char", "unicode", "utf-8"};
+    for (unsigned number : defaultInfoCodePages())
+        header.push_back(std::to_string(number));
+    header.insert(header.end(), {"区位码", "国标码"});
+    EXPECT_EQ(tableCells(rows[0]), header);
+    // Wine has no tables for GB18030 (54936): its column shows "-" there
+    // instead of the codes.
+    const bool gb18030 = isSupportedCodePage(54936);
+    const std::vector<std::vector<std::string>> expected{
+        {"中", "U+4E2D", "E4B8AD", "E4B8AD", "D6D0", gb18030 ? "D6D0" : "-", "A4A4", "9286", "F1E9", "-", "-"},
+        {"€", "U+20AC", "E282AC", "E282AC", "80", gb18030 ? "A2E3" : "-", "A3E1", "-", "A2E6", "80", "88"},
+        {"啊", "U+554A", "E5958A", "E5958A", "B0A1", gb18030 ? "B0A1" : "-", "B0DA", "-", "-", "-", "-"},
+        {"\xF0\x9F\x98\x80", "U+1F600", "F09F9880", "F09F9880", "-", gb18030 ? "9439FC36" : "-", "-", "-", "-",
+         "-", "-"},
+    };
+    const std::vector<std::vector<std::string>> gb2312{{"5448", "5650"}, {"-", "-"}, {"1601", "3021"}, {"-", "-"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::vector<std::string> cells = tableCells(rows[i + 1]);
+        ASSERT_EQ(cells.size(), header.size()) << rows[i + 1];
+        EXPECT_TRUE(std::equal(expected[i].begin(), expected[i].end(), cells.begin())) << rows[i + 1];
+        EXPECT_EQ(std::vector<std::string>(cells.end() - 2, cells.end()), gb2312[i]) << rows[i + 1];
+    }
+}
+
+TEST(CliInfo, AllCodePagesSupportedHere)
+{
+    const ToolRun run = runInProcess({"info", "--code-page", "936", "--code-page=all", "A"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> header{"char", "unicode", "utf-8"};
+    for (unsigned number : supportedCodePages())
+        header.push_back(std::to_string(number));
+    header.insert(header.end(), {"区位码", "国标码"});
+    EXPECT_EQ(tableCells(linesOf(run.out).at(0)), header);
+}
+
+TEST(CliInfo, JsonLinesParse)
+{
+    const ToolRun chars = runInProcess({"info", "--json", "-n", "--code-page", "936", "中\"\t"});
+    ASSERT_EQ(chars.status, 0) << chars.err;
+    const std::vector<std::string> rows = linesOf(chars.out);
+    ASSERT_EQ(rows.size(), 3u);
+    const test::JsonValue zhong = test::JsonReader::read(rows[0]);
+    EXPECT_EQ(zhong.keys(), (std::vector<std::string>{"char", "unicode", "utf8", "name", "gb2312_row_cell",
+                                                       "gb2312_code", "pages"}));
+    EXPECT_EQ(zhong["char"].text, "中");
+    EXPECT_EQ(zhong["gb2312_row_cell"].text, "5448");
+    EXPECT_EQ(zhong["gb2312_code"].text, "5650");
+    EXPECT_EQ(zhong["pages"]["936"].text, "D6D0");
+    // The name comes from ICU; Windows without icu.dll (Wine) has none.
+    EXPECT_TRUE(zhong["name"].isNull() || zhong["name"].text == "CJK UNIFIED IDEOGRAPH-4E2D");
+    EXPECT_EQ(test::JsonReader::read(rows[1])["char"].text, "\"");
+    EXPECT_EQ(test::JsonReader::read(rows[2])["char"].text, "\t");
+    EXPECT_TRUE(test::JsonReader::read(rows[2])["gb2312_code"].isNull());
+
+    const ToolRun codes = runInProcess({"info", "--codes", "--json", "--code-page", "936", "--code-page", "65001", "D6D0"});
+    ASSERT_EQ(codes.status, 0) << codes.err;
+    const test::JsonValue code = test::JsonReader::read(codes.out);
+    EXPECT_EQ(code["code"].text, "D6D0");
+    EXPECT_EQ(code["pages"]["936"].text, "中");
+    EXPECT_TRUE(code["pages"]["65001"].isNull());
+}
+
+TEST(CliStreaming, InfoRowsLeaveInPieces)
+{
+    // 100 000 characters give about 4 MiB of table and 10 MiB of JSON.
+    const std::string input = repeated("中A", 50000);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"info", "--code-page", "936"}, {"info", "--json", "--code-page", "936"}}) {
+        MeasuringOutput out;
+        StringOutput err;
+        StringInput in(input);
+        ASSERT_EQ(runCli(args, in, out, err), exitSuccess);
+        EXPECT_GT(out.total, std::size_t{3} << 20);
+        EXPECT_LE(out.largest, std::size_t{1} << 18) << args[1];
+    }
+}
+
 // The command table's reading of options, with a command of every kind of
 // option: a flag with a letter, one without, and one that takes a value.
 constexpr cli::Option demoOptions[] = {
@@ -521,6 +653,7 @@ constexpr cli::Option demoOptions[] = {
 constexpr cli::Command demoCommands[] = {
     {"demo", "TEXT", "a command for the test", demoOptions, nullptr},
     {"other", "TEXT", "another", {}, nullptr},
+    {"many", "TEXT", "one that shows several code pages", {}, nullptr, true},
 };
 
 cli::Request parsed(const std::vector<std::string>& arguments)
@@ -556,10 +689,22 @@ TEST(CliCommandTable, ReadsEachKindOfOption)
     EXPECT_TRUE(plain.options.flags.empty());
 }
 
+TEST(CliCommandTable, SeveralCodePagesInOrderOrAll)
+{
+    const cli::Request r = parsed({"many", "--code-page", "950", "--code-page=936", "--code-page", "950"});
+    EXPECT_EQ(r.options.codePages, (std::vector<unsigned>{950, 936, 950}));
+    EXPECT_FALSE(r.options.allCodePages);
+    EXPECT_TRUE(parsed({"many", "--code-page=all"}).options.allCodePages);
+    EXPECT_EQ(usageError({"many", "--code-page", "x"}), "--code-page needs a code-page number or all, not 'x'");
+    // Elsewhere "all" is no number, and the last code page counts.
+    EXPECT_EQ(usageError({"other", "--code-page", "all"}), "--code-page needs a code-page number, not 'all'");
+    EXPECT_EQ(parsed({"other", "--code-page", "950", "--code-page", "936"}).options.codePage, 936u);
+}
+
 TEST(CliCommandTable, FaultsNameTheArgument)
 {
-    EXPECT_EQ(usageError({}), "missing command: demo or other");
-    EXPECT_EQ(usageError({"nope"}), "unknown command 'nope': expected demo or other");
+    EXPECT_EQ(usageError({}), "missing command: demo, other or many");
+    EXPECT_EQ(usageError({"nope"}), "unknown command 'nope': expected demo, other or many");
     EXPECT_EQ(usageError({"demo", "--from"}), "--from needs a value");
     EXPECT_EQ(usageError({"demo", "--extra=1"}), "unknown option '--extra=1'");
     EXPECT_EQ(usageError({"demo", "-xf"}), "unknown option '-f' in '-xf' (a negative code goes after --)");

@@ -1,0 +1,104 @@
+// info: each character's code in several code pages at once, or what each
+// code means in each of them.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "cli.h"
+#include "command.h"
+#include "conversion/char_info.h"
+#include "conversion/code_reader.h"
+
+namespace durerur::cli {
+namespace {
+
+// Characters: each block's rows are made as it is converted. At a byte that
+// is not UTF-8 the rows before it are written, then the message.
+int characterRows(const CommandRun& run, InfoPages& pages, InfoOptions options)
+{
+    CharacterInfoWriter writer(pages, options, writingTo(run.out));
+    TextSource& source = run.input;
+    bool any = false;
+    try {
+        bool more = true;
+        while (more) {
+            more = source.next();
+            source.convert([&](std::u16string_view text) {
+                writer.write(text);
+                any = true;
+                return true;
+            });
+        }
+    } catch (const NotUtf8& e) {
+        if (any)
+            writer.finish();
+        tellNotUtf8(run.err, e);
+        return exitUsage;
+    }
+    if (!any) {
+        tell(run.err, "durerur-cli: nothing to look up: the text is empty\n");
+        return exitFailure;
+    }
+    writer.finish();
+    return exitSuccess;
+}
+
+// Codes: read as chars -w reads them, each one's row made as it comes. A bad
+// code or byte stops the writing, as it stops chars -w.
+int codeRows(const CommandRun& run, InfoPages& pages, InfoOptions options)
+{
+    CodeInfoWriter writer(pages, options, writingTo(run.out));
+    CodeReader reader(options.decimal, CodeWidth::whole);
+    const CodeReader::Take take = [&writer](std::uint32_t value) {
+        writer.write(value);
+        return true;
+    };
+    TextSource& source = run.input;
+    try {
+        bool more = true;
+        while (more) {
+            more = source.next();
+            source.convert([&](std::u16string_view text) { return reader.read(text, take); });
+        }
+        reader.finish(take);
+    } catch (const NotUtf8& e) {
+        tellNotUtf8(run.err, e);
+        return exitUsage;
+    } catch (const EConvertError& e) {
+        tellConvertError(run.err, e);
+        return exitFailure;
+    }
+    if (reader.count() == 0) {
+        tell(run.err, "durerur-cli: nothing to look up: no codes given\n");
+        return exitFailure;
+    }
+    writer.finish();
+    return exitSuccess;
+}
+
+} // namespace
+
+int infoFilter(const CommandRun& run)
+{
+    const Options& given = run.options;
+    const bool codes = given.has("codes");
+    if (codes && given.has("names")) {
+        tellUsage(run.err, "--names is for characters, not with --codes");
+        return exitUsage;
+    }
+    if (!codes && given.has("decimal")) {
+        tellUsage(run.err, "--decimal reads decimal codes: it goes with --codes");
+        return exitUsage;
+    }
+    const InfoOptions options{.json = given.has("json"), .names = given.has("names"), .decimal = given.has("decimal")};
+    // The pages named have been checked; of the default ones, a page this
+    // system lacks shows "-" throughout.
+    const bool named = given.allCodePages || !given.codePages.empty();
+    InfoPages pages(given.allCodePages        ? supportedCodePages()
+                    : given.codePages.empty() ? defaultInfoCodePages()
+                                              : given.codePages,
+                    named);
+    return codes ? codeRows(run, pages, options) : characterRows(run, pages, options);
+}
+
+} // namespace durerur::cli
