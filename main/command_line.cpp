@@ -25,7 +25,7 @@ struct HelpRow {
 constexpr HelpRow helpOptions[] = {
     {"      --code-page N",
      "convert with the Windows code page N for the whole run instead of the system's: 874, 932, "
-     "936, 949, 950, 1250 to 1258, 54936 (GB18030) or 65001 (UTF-8)"},
+     "936, 949, 950, 1250 to 1258, 28591 (ISO-8859-1), 54936 (GB18030) or 65001 (UTF-8)"},
     {"  -h, --help", "show this help and exit"},
     {"  -v, --version", "show the version and licence and exit"},
 };

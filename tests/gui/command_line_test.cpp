@@ -149,7 +149,8 @@ void CommandLineTest::texts()
     // A message box wraps by itself: there an option is one line.
     QVERIFY(help.boxText.contains(QStringLiteral(
         "\n--code-page N: convert with the Windows code page N for the whole run instead of the "
-        "system's: 874, 932, 936, 949, 950, 1250 to 1258, 54936 (GB18030) or 65001 (UTF-8)\n")));
+        "system's: 874, 932, 936, 949, 950, 1250 to 1258, 28591 (ISO-8859-1), 54936 (GB18030) or 65001 "
+        "(UTF-8)\n")));
     QVERIFY(help.boxText.contains(QStringLiteral("\n-h, --help: show this help and exit\n")));
 }
 
