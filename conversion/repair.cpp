@@ -66,6 +66,13 @@ PageTable tableOf(const CodePage& page)
         for (unsigned v = 0x8100; v < 0x10000; ++v)
             if (t.pair[v] != none && t.bytesOf[t.pair[v]] == 0)
                 t.bytesOf[t.pair[v]] = static_cast<std::uint16_t>(v);
+    // Windows reads 932's single bytes A0, FD, FE and FF as U+F8F0 to U+F8F3.
+    if (t.number == 932) {
+        const unsigned char bytes[] = {0xA0, 0xFD, 0xFE, 0xFF};
+        for (unsigned i = 0; i < 4; ++i)
+            if (t.bytesOf[0xF8F0 + i] == 0)
+                t.bytesOf[0xF8F0 + i] = bytes[i];
+    }
     // Windows reads a byte the page leaves unassigned in 80 to 9F (1252's
     // 81, 8D, 8F, 90, 9D) as the C1 control of the same value.
     for (unsigned b = 0x80; b < 0xA0; ++b)
@@ -89,8 +96,7 @@ enum CharFlag : std::uint8_t {
 constexpr std::u16string_view commonHangulSyllables =
     u"이다는의에가하고을를지서기사자리로도한수정시대아어나게보일인있해것니요면주들부적과만여습전상"
     u"제은거라와우그구오동성비마소원장까연경신내위미문세개무공국실선계명물분방관발생화때없및야후모중"
-    u"재용학금간저된당터안행각통회결말반입영산할같러운식며었았겠했됩죠네께터까처럼큼데되면서또더및위해"
-    u"파일설치사용프로그램패키지데비안시스템리눅스버전경우다음또는모든새로운정보문서명령어옵션설정확인";
+    u"재용학금간저된당터안행각통회결말반입영산할같러운식며었았겠했됩죠네께터까처럼큼데되면서또더및위해";
 
 enum class Script : std::uint8_t { blank, latin, latinExtra, cyrillic, greek, han, kana, hangul, thai, other };
 
@@ -116,6 +122,8 @@ Script scriptOf(char32_t c)
         return Script::other;
     return Script::blank;
 }
+
+bool isCjk(Script s) { return s == Script::han || s == Script::kana || s == Script::hangul; }
 
 bool isUpperLatinExtra(char32_t c) { return (c >= 0xC0 && c <= 0xDE && c != 0xD7); }
 bool isLowerLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7); }
@@ -151,7 +159,7 @@ std::uint8_t baseCost(char32_t c, std::uint8_t flags, std::uint8_t tier)
     if (c >= 0xFF61 && c <= 0xFF9F)
         return 90;
     if (c >= 0xAC00 && c <= 0xD7A3)
-        return (flags & commonHangul) ? 12 : (flags & inKsHangul) ? 30 : 90;
+        return (flags & commonHangul) ? 8 : (flags & inKsHangul) ? 20 : 90;
     if (c >= 0x3131 && c <= 0x318E)
         return 60;
     if (c == 0x3001 || c == 0x3002 || (c >= 0x3008 && c <= 0x3011))
@@ -186,10 +194,20 @@ std::uint8_t baseCost(char32_t c, std::uint8_t flags, std::uint8_t tier)
         return 70;
     if (c == 0xD7 || c == 0xF7)
         return 60;
+    // Letters of Western and Central European languages, and the rarer ones.
+    if (c == 0xC6 || c == 0xE6 || c == 0xD0 || c == 0xF0 || c == 0xDE || c == 0xFE || c == 0x152 ||
+        c == 0x153)
+        return 45;
     if (c >= 0xC0 && c <= 0xFF)
         return 25;
+    if (c == 0x104 || c == 0x105 || c == 0x106 || c == 0x107 || c == 0x118 || c == 0x119 || c == 0x141 ||
+        c == 0x142 || c == 0x143 || c == 0x144 || c == 0x15A || c == 0x15B || c == 0x179 || c == 0x17A ||
+        c == 0x17B || c == 0x17C || c == 0x10C || c == 0x10D || c == 0x158 || c == 0x159 || c == 0x160 ||
+        c == 0x161 || c == 0x17D || c == 0x17E || c == 0x11A || c == 0x11B || c == 0x16E || c == 0x16F ||
+        c == 0x150 || c == 0x151 || c == 0x170 || c == 0x171 || c == 0x11F || c == 0x15F || c == 0x131)
+        return 22;
     if (c >= 0x100 && c <= 0x17F)
-        return 30;
+        return 35;
     if (c >= 0x386 && c <= 0x3CE)
         return 25;
     if ((c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451)
@@ -209,6 +227,8 @@ std::uint8_t baseCost(char32_t c, std::uint8_t flags, std::uint8_t tier)
         return 30;
     if (c >= 0x2200 && c <= 0x22FF)
         return 50;
+    if (c >= 0x2500 && c <= 0x257F) // box drawing: tables in text
+        return 30;
     if (c > 0xFFFF)
         return 40;
     return 60;
@@ -250,6 +270,7 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
     Script previous = Script::blank;
     char32_t previousChar = 0;
     Script beforeSpace = Script::blank;
+    Script beforePrevious = Script::blank;
     for (char32_t c : text) {
         std::uint32_t cost = unitCost(t, c);
         const Script script = scriptOf(c);
@@ -273,6 +294,7 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
         total += cost;
         if (c == ' ') {
             beforeSpace = previous;
+            beforePrevious = Script::blank;
             previous = Script::blank;
             previousChar = c;
             continue;
@@ -288,13 +310,19 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
                                      (previous == Script::han || script == Script::han ||
                                       previous == Script::kana || script == Script::kana ||
                                       previous == Script::hangul || script == Script::hangul);
-            if (!cjk && !latinPair && !asciiBeside)
+            if (asciiBeside)
+                total += 10;
+            else if (!cjk && !latinPair)
                 total += 40;
         }
         if (previous == Script::latinExtra && script == Script::latinExtra)
             total += 15;
+        // A CJK character inside a Latin word ("enth盲lt").
+        if (script == Script::latin && isCjk(previous) && beforePrevious == Script::latin)
+            total += 40;
         if (isUpperLatinExtra(c) && isLowerLetter(previousChar))
             total += 30;
+        beforePrevious = previous;
         previous = script;
         previousChar = c;
         beforeSpace = Script::blank;
@@ -439,8 +467,11 @@ struct Attempt {
 // Whether `candidate` is clearly better than `original` (costs in tenths).
 bool clearlyBetter(std::uint32_t original, std::uint32_t candidate)
 {
-    return candidate + 30 <= original && candidate * 10 <= original * 7;
+    return candidate + 15 <= original && candidate * 10 <= original * 7;
 }
+
+// What a line's repairs must gain together.
+constexpr std::int64_t lineMargin = 60;
 
 Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written, const PageTable& read)
 {
@@ -491,11 +522,17 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
             auto closeIsland = [&](std::size_t end) {
                 const std::u32string_view original = line.substr(islandChars, end - islandChars);
                 if (!candidate.empty() && candidate != original) {
-                    const std::uint32_t before = textCost(t, original, 0);
+                    // Judged with a neighbour on each side, as the line will read.
+                    const std::size_t from = islandChars > 0 ? islandChars - 1 : 0;
+                    const std::size_t to = std::min(end + 1, n);
+                    std::u32string judged(line.substr(from, islandChars - from));
+                    judged += candidate;
+                    judged += line.substr(end, to - end);
+                    const std::uint32_t before = textCost(t, line.substr(from, to - from), 0);
                     // A U+FFFD that was in the text before it was read
                     // (锟斤拷 is two of them read as 936) is no loss.
                     const std::uint32_t after =
-                        textCost(t, candidate, written.number) - islandReplacements * 80;
+                        textCost(t, judged, written.number) - islandReplacements * 80;
                     if (clearlyBetter(before, after)) {
                         a.text += candidate;
                         a.gain += static_cast<std::int64_t>(before) - after;
@@ -549,6 +586,8 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
     }
     return a;
 }
+
+constexpr std::int64_t ambiguityMargin = 20;
 
 constexpr std::u32string_view hotMemory = U"\u70EB\u70EB";    // 烫烫: bytes CC CC
 constexpr std::u32string_view clearedHeap = U"\u5C6F\u5C6F";  // 屯屯: bytes CD CD
@@ -669,13 +708,15 @@ LineRepair Repairer::repair(std::u32string_view line) const
         bool ambiguous = false;
         for (const auto& [w, r] : t.pairs) {
             Attempt a = undo(t, current, t.pages[w], t.pages[r]);
-            if (!a.changed)
+            if (!a.changed || a.gain < lineMargin)
                 continue;
+            // Two readings that give different texts of about the same
+            // plausibility cannot be told apart.
             if (!best || a.gain > best->gain) {
-                ambiguous = best && best->text != a.text && best->gain * 10 >= a.gain * 9;
+                ambiguous = best && best->text != a.text && a.gain - best->gain < ambiguityMargin;
                 best = std::move(a);
                 bestPair = {t.pages[w].number, t.pages[r].number};
-            } else if (best->text != a.text && a.gain * 10 >= best->gain * 9) {
+            } else if (best->text != a.text && best->gain - a.gain < ambiguityMargin) {
                 ambiguous = true;
             }
         }
