@@ -271,6 +271,7 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
     char32_t previousChar = 0;
     Script beforeSpace = Script::blank;
     Script beforePrevious = Script::blank;
+    bool previousSymbol = false;
     for (char32_t c : text) {
         std::uint32_t cost = unitCost(t, c);
         const Script script = scriptOf(c);
@@ -295,6 +296,7 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
         if (c == ' ') {
             beforeSpace = previous;
             beforePrevious = Script::blank;
+            previousSymbol = false;
             previous = Script::blank;
             previousChar = c;
             continue;
@@ -317,6 +319,9 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
         }
         if (previous == Script::latinExtra && script == Script::latinExtra)
             total += 15;
+        // A symbol between two letters ("wspó³dzielona").
+        if (previousSymbol && beforePrevious != Script::blank && script != Script::blank)
+            total += 30;
         // A CJK character inside a Latin word ("enth盲lt").
         if (script == Script::latin && isCjk(previous) && beforePrevious == Script::latin)
             total += 40;
@@ -325,6 +330,7 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
         beforePrevious = previous;
         previous = script;
         previousChar = c;
+        previousSymbol = c >= 0xA0 && script == Script::blank && cost >= 35;
         beforeSpace = Script::blank;
     }
     return total;
@@ -473,7 +479,10 @@ bool clearlyBetter(std::uint32_t original, std::uint32_t candidate)
 // What a line's repairs must gain together.
 constexpr std::int64_t lineMargin = 60;
 
-Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written, const PageTable& read)
+// With `judge` false every stretch that decodes without loss is taken (the
+// first of two readings undone together).
+Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written, const PageTable& read,
+             bool judge = true)
 {
     Attempt a;
     std::vector<int> bytes;
@@ -533,7 +542,7 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
                     // (锟斤拷 is two of them read as 936) is no loss.
                     const std::uint32_t after =
                         textCost(t, judged, written.number) - islandReplacements * 80;
-                    if (clearlyBetter(before, after)) {
+                    if (judge ? clearlyBetter(before, after) : islandLost == 0) {
                         a.text += candidate;
                         a.gain += static_cast<std::int64_t>(before) - after;
                         a.lost += islandLost;
@@ -613,8 +622,8 @@ Repairer::Repairer()
         std::initializer_list<unsigned> written;
     };
     static const Readers readers[] = {
-        {1252, {65001, 936, 950, 932, 949, 1250, 1251, 1253, 1257}},
-        {28591, {65001, 936, 950, 932, 949, 1250, 1251, 1253, 1257}},
+        {1252, {65001, 936, 950, 932, 949, 1250, 1251, 1253}},
+        {28591, {65001, 936, 950, 932, 949, 1250, 1251, 1253}},
         {1251, {65001, 1252, 1250}},
         {1250, {65001, 1252, 1251}},
         {936, {65001, 950, 932, 949}},
@@ -702,22 +711,42 @@ LineRepair Repairer::repair(std::u32string_view line) const
     std::u32string current(line);
     std::vector<Garbling> undone;
     std::size_t lost = 0;
-    for (int round = 0; round < 3; ++round) {
+    while (undone.size() < 3) {
         std::optional<Attempt> best;
-        Garbling bestPair;
+        std::vector<Garbling> bestSteps;
         bool ambiguous = false;
-        for (const auto& [w, r] : t.pairs) {
-            Attempt a = undo(t, current, t.pages[w], t.pages[r]);
+        auto consider = [&](Attempt a, std::vector<Garbling> steps) {
             if (!a.changed || a.gain < lineMargin)
-                continue;
+                return;
             // Two readings that give different texts of about the same
             // plausibility cannot be told apart.
             if (!best || a.gain > best->gain) {
                 ambiguous = best && best->text != a.text && a.gain - best->gain < ambiguityMargin;
                 best = std::move(a);
-                bestPair = {t.pages[w].number, t.pages[r].number};
+                bestSteps = std::move(steps);
             } else if (best->text != a.text && best->gain - a.gain < ambiguityMargin) {
                 ambiguous = true;
+            }
+        };
+        for (const auto& [w, r] : t.pairs) {
+            const PageTable& written = t.pages[w];
+            const PageTable& read = t.pages[r];
+            const Garbling step{written.number, read.number};
+            consider(undo(t, current, written, read), {step});
+            // UTF-8 read as a single-byte page twice over: the first reading
+            // undone is still garbled, so the two are judged together.
+            if (undone.size() < 2 && written.kind == PageTable::Kind::utf8 &&
+                read.kind == PageTable::Kind::single) {
+                Attempt first = undo(t, current, written, read, false);
+                if (!first.changed)
+                    continue;
+                Attempt second = undo(t, first.text, written, read);
+                if (!second.changed)
+                    continue;
+                second.gain = static_cast<std::int64_t>(textCost(t, current, 0)) -
+                              textCost(t, second.text, written.number);
+                second.lost = std::max(first.lost, second.lost);
+                consider(std::move(second), {step, step});
             }
         }
         if (!best)
@@ -730,7 +759,7 @@ LineRepair Repairer::repair(std::u32string_view line) const
         current = std::move(best->text);
         // A later round reads an earlier round's U+FFFD as lost again.
         lost = std::max(lost, best->lost);
-        undone.push_back(bestPair);
+        undone.insert(undone.end(), bestSteps.begin(), bestSteps.end());
     }
     if (undone.empty()) {
         if (result.leftAlone.empty() && line.find(replacementCharacter) != std::u32string_view::npos)
