@@ -317,7 +317,10 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
             else if (!cjk && !latinPair)
                 total += 40;
         }
-        if (previous == Script::latinExtra && script == Script::latinExtra)
+        // Accented letters side by side are rare in any one language; text
+        // read in its own single-byte page is spared (Polish "współ").
+        if (previous == Script::latinExtra && script == Script::latinExtra &&
+            !(page >= 1250 && page <= 1258))
             total += 15;
         // A symbol between two letters ("wspó³dzielona").
         if (previousSymbol && beforePrevious != Script::blank && script != Script::blank)
