@@ -237,7 +237,7 @@ def report(part, rows, changed, clean_count):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument('--garble', required=True, help='the fix_garble program')
-    ap.add_argument('--fix', required=True, help='the repair command (reads stdin, writes stdout)')
+    ap.add_argument("--fix", required=True, help='the repair command (reads stdin, writes stdout)')
     ap.add_argument('--part', choices=['tuning', 'held-out', 'both'], default='both')
     ap.add_argument('--no-floors', action='store_true', help='report only')
     ap.add_argument('--show', type=int, default=0, help='print N failed repairs per pair')

@@ -12,6 +12,8 @@ namespace durerur {
 namespace {
 
 constexpr char16_t none = 0xFFFF;
+// In PageTable::bytesOf: more than one choice of bytes.
+constexpr std::uint16_t unknownBytes = 1;
 constexpr char32_t replacementCharacter = 0xFFFD;
 
 // A code page as the repairer reads it: its readings of bytes and, the other
@@ -62,10 +64,13 @@ PageTable tableOf(const CodePage& page)
     for (unsigned b = 0x80; b < 0x100; ++b)
         if (t.single[b] != none && t.bytesOf[t.single[b]] == 0)
             t.bytesOf[t.single[b]] = static_cast<std::uint16_t>(b);
+    // A character that two byte pairs read as (932 has IBM's and NEC's
+    // copies of the same kanji) says nothing sure about its bytes.
     if (t.kind == PageTable::Kind::dual)
         for (unsigned v = 0x8100; v < 0x10000; ++v)
-            if (t.pair[v] != none && t.bytesOf[t.pair[v]] == 0)
-                t.bytesOf[t.pair[v]] = static_cast<std::uint16_t>(v);
+            if (t.pair[v] != none)
+                t.bytesOf[t.pair[v]] =
+                    t.bytesOf[t.pair[v]] == 0 ? static_cast<std::uint16_t>(v) : unknownBytes;
     // Windows reads 932's single bytes A0, FD, FE and FF as U+F8F0 to U+F8F3.
     if (t.number == 932) {
         const unsigned char bytes[] = {0xA0, 0xFD, 0xFE, 0xFF};
@@ -506,7 +511,7 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
                 bytes.push_back(static_cast<int>(c));
             } else if (c == replacementCharacter) {
                 bytes.push_back(gap);
-            } else if (c <= 0xFFFF && read.bytesOf[c] != 0) {
+            } else if (c <= 0xFFFF && read.bytesOf[c] > unknownBytes) {
                 const std::uint16_t v = read.bytesOf[c];
                 if (v > 0xFF)
                     bytes.push_back(v >> 8);

@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the build and the tests need. Quick no-op
 # when everything is present. With --windows, also the MinGW-w64 cross
 # compiler and Wine for the Windows build; with --reproducible, that and
-# diffoscope (scripts/reproducible-check.sh); with --windows-only, just what the
+# diffoscope (scripts/reproducible-check.sh); with --bench-fix, the text corpus
+# of `make bench-fix`; with --windows-only, just what the
 # Windows build and its check need (scripts/check-windows.sh).
 set -euo pipefail
 
@@ -31,7 +32,12 @@ windows_packages=(cmake make googletest g++-mingw-w64-x86-64 wine wine64 unicode
 # The reproducible-build check (all of the above and both packages, twice)
 # also compares what differs with diffoscope.
 reproducible_packages=(diffoscope-minimal unzip xxd binutils)
+# The corpus of `make bench-fix`: Chinese, Japanese, Korean, Russian, German,
+# Polish, French, Czech and Greek text, and Python for the script.
+bench_fix_packages=(python3 fortunes-zh manpages-zh manpages-ja debian-faq-ko manpages-ru
+  manpages-de manpages-pl manpages-fr manpages-cs manpages-el)
 case "${1:-}" in
+  --bench-fix) packages+=("${bench_fix_packages[@]}") ;;
   --windows) packages+=("${windows_packages[@]}") ;;
   --reproducible) packages+=("${windows_packages[@]}" "${reproducible_packages[@]}") ;;
   --windows-only) packages=("${windows_packages[@]}") ;;
