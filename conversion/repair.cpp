@@ -12,8 +12,6 @@ namespace durerur {
 namespace {
 
 constexpr char16_t none = 0xFFFF;
-// In PageTable::bytesOf: more than one choice of bytes.
-constexpr std::uint16_t unknownBytes = 1;
 constexpr char32_t replacementCharacter = 0xFFFD;
 
 // A code page as the repairer reads it: its readings of bytes and, the other
@@ -26,6 +24,8 @@ struct PageTable {
     std::array<bool, 256> lead{};
     std::vector<char16_t> pair;           // dual: (lead << 8 | trail) read; none where invalid
     std::vector<std::uint16_t> bytesOf;   // per BMP unit the byte(s) read as it; 0 for none
+    std::vector<std::uint16_t> lastBytesOf; // the same, the last choice where there are two
+    bool hasDuplicates = false;
 };
 
 bool isDualPage(unsigned number)
@@ -64,13 +64,10 @@ PageTable tableOf(const CodePage& page)
     for (unsigned b = 0x80; b < 0x100; ++b)
         if (t.single[b] != none && t.bytesOf[t.single[b]] == 0)
             t.bytesOf[t.single[b]] = static_cast<std::uint16_t>(b);
-    // A character that two byte pairs read as (932 has IBM's and NEC's
-    // copies of the same kanji) says nothing sure about its bytes.
     if (t.kind == PageTable::Kind::dual)
         for (unsigned v = 0x8100; v < 0x10000; ++v)
-            if (t.pair[v] != none)
-                t.bytesOf[t.pair[v]] =
-                    t.bytesOf[t.pair[v]] == 0 ? static_cast<std::uint16_t>(v) : unknownBytes;
+            if (t.pair[v] != none && t.bytesOf[t.pair[v]] == 0)
+                t.bytesOf[t.pair[v]] = static_cast<std::uint16_t>(v);
     // Windows reads 932's single bytes A0, FD, FE and FF as U+F8F0 to U+F8F3.
     if (t.number == 932) {
         const unsigned char bytes[] = {0xA0, 0xFD, 0xFE, 0xFF};
@@ -83,6 +80,19 @@ PageTable tableOf(const CodePage& page)
     for (unsigned b = 0x80; b < 0xA0; ++b)
         if (t.single[b] == none && !t.lead[b] && t.bytesOf[b] == 0)
             t.bytesOf[b] = static_cast<std::uint16_t>(b);
+    // Some characters are read from two byte pairs (932 has IBM's and NEC's
+    // copies of the same kanji): bytesOf keeps the first, lastBytesOf the
+    // last, and the repair tries both.
+    if (t.kind == PageTable::Kind::dual) {
+        std::vector<std::uint16_t> last = t.bytesOf;
+        for (unsigned v = 0x8100; v < 0x10000; ++v)
+            if (t.pair[v] != none && last[t.pair[v]] != v) {
+                last[t.pair[v]] = static_cast<std::uint16_t>(v);
+                t.hasDuplicates = true;
+            }
+        if (t.hasDuplicates)
+            t.lastBytesOf = std::move(last);
+    }
     return t;
 }
 
@@ -489,9 +499,12 @@ constexpr std::int64_t lineMargin = 60;
 
 // With `judge` false every stretch that decodes without loss is taken (the
 // first of two readings undone together).
+// With `lastChoice`, a character the reading page reads from two byte pairs is
+// taken as the last of them.
 Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written, const PageTable& read,
-             bool judge = true)
+             bool judge = true, bool lastChoice = false)
 {
+    const std::vector<std::uint16_t>& bytesOf = lastChoice ? read.lastBytesOf : read.bytesOf;
     Attempt a;
     std::vector<int> bytes;
     std::vector<std::uint32_t> starts; // per character of the segment: its first byte
@@ -511,8 +524,8 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
                 bytes.push_back(static_cast<int>(c));
             } else if (c == replacementCharacter) {
                 bytes.push_back(gap);
-            } else if (c <= 0xFFFF && read.bytesOf[c] > unknownBytes) {
-                const std::uint16_t v = read.bytesOf[c];
+            } else if (c <= 0xFFFF && bytesOf[c] != 0) {
+                const std::uint16_t v = bytesOf[c];
                 if (v > 0xFF)
                     bytes.push_back(v >> 8);
                 bytes.push_back(v & 0xFF);
@@ -741,6 +754,8 @@ LineRepair Repairer::repair(std::u32string_view line) const
             const PageTable& read = t.pages[r];
             const Garbling step{written.number, read.number};
             consider(undo(t, current, written, read), {step});
+            if (read.hasDuplicates)
+                consider(undo(t, current, written, read, true, true), {step});
             // UTF-8 read as a single-byte page twice over: the first reading
             // undone is still garbled, so the two are judged together.
             if (undone.size() < 2 && written.kind == PageTable::Kind::utf8 &&
