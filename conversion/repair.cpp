@@ -753,9 +753,15 @@ LineRepair Repairer::repair(std::u32string_view line) const
             const PageTable& written = t.pages[w];
             const PageTable& read = t.pages[r];
             const Garbling step{written.number, read.number};
-            consider(undo(t, current, written, read), {step});
-            if (read.hasDuplicates)
-                consider(undo(t, current, written, read, true, true), {step});
+            Attempt a = undo(t, current, written, read);
+            // Where the reading page has two byte pairs for some character,
+            // the choice that reads better is taken.
+            if (read.hasDuplicates) {
+                Attempt other = undo(t, current, written, read, true, true);
+                if (other.changed && (!a.changed || other.gain > a.gain))
+                    a = std::move(other);
+            }
+            consider(std::move(a), {step});
             // UTF-8 read as a single-byte page twice over: the first reading
             // undone is still garbled, so the two are judged together.
             if (undone.size() < 2 && written.kind == PageTable::Kind::utf8 &&
