@@ -340,6 +340,9 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
         // A symbol between two letters ("wspó³dzielona").
         if (previousSymbol && beforePrevious != Script::blank && script != Script::blank)
             total += 30;
+        // A lone CJK character among Latin text ("»root«" read as 950 is "罈root竄").
+        if (isCjk(previous) && script == Script::latin && !isCjk(beforePrevious))
+            total += 30;
         // A CJK character inside a Latin word ("enth盲lt").
         if (script == Script::latin && isCjk(previous) && beforePrevious == Script::latin)
             total += 40;
@@ -496,6 +499,9 @@ bool clearlyBetter(std::uint32_t original, std::uint32_t candidate)
 
 // What a line's repairs must gain together.
 constexpr std::int64_t lineMargin = 60;
+// The same for text written in a single-byte page, which changes a letter for
+// a letter (Polish "mieæ" is "mieć").
+constexpr std::int64_t singleByteLineMargin = 40;
 
 // With `judge` false every stretch that decodes without loss is taken (the
 // first of two readings undone together).
@@ -619,6 +625,9 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
 
 constexpr std::int64_t ambiguityMargin = 20;
 
+// A character that costs this much (æ, ³, 罈, ｫ) gets a line a closer look.
+constexpr std::uint32_t suspiciousCost = 45;
+
 constexpr std::u32string_view hotMemory = U"\u70EB\u70EB";    // 烫烫: bytes CC CC
 constexpr std::u32string_view clearedHeap = U"\u5C6F\u5C6F";  // 屯屯: bytes CD CD
 
@@ -709,7 +718,7 @@ bool Repairer::suspicious(std::u32string_view line) const
         if (c < 0x80)
             continue;
         const std::uint32_t cost = unitCost(t, c);
-        if (cost >= 50)
+        if (cost >= suspiciousCost)
             return true;
         characters += cost;
         any = true;
@@ -737,7 +746,7 @@ LineRepair Repairer::repair(std::u32string_view line) const
         std::vector<Garbling> bestSteps;
         bool ambiguous = false;
         auto consider = [&](Attempt a, std::vector<Garbling> steps) {
-            if (!a.changed || a.gain < lineMargin)
+            if (!a.changed || a.gain < (steps[0].written >= 1250 && steps[0].written <= 1258 ? singleByteLineMargin : lineMargin))
                 return;
             // Two readings that give different texts of about the same
             // plausibility cannot be told apart.
