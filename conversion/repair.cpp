@@ -498,7 +498,7 @@ bool clearlyBetter(std::uint32_t original, std::uint32_t candidate)
 }
 
 // What a line's repairs must gain together.
-constexpr std::int64_t lineMargin = 60;
+constexpr std::int64_t lineMargin = 50;
 // The same for text written in a single-byte page, which changes a letter for
 // a letter (Polish "mieæ" is "mieć").
 constexpr std::int64_t singleByteLineMargin = 40;

@@ -16,7 +16,7 @@ fi
 build=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-targets="value_of_token text_to_codes codes_to_text"
+targets="value_of_token text_to_codes codes_to_text repair"
 
 for name in $targets; do
     if [ ! -x "$build/bin/fuzz_$name" ]; then
