@@ -20,6 +20,10 @@ int main(int argc, char** argv)
     std::string line, out;
     std::u32string text;
     for (std::size_t number = 1; std::getline(std::cin, line); ++number) {
+        if (!repairer.suspicious(std::string_view(line)) && !explain) {
+            std::cout << line << '\n';
+            continue;
+        }
         const std::optional<std::u16string> units = fromUtf8(line);
         if (!units) {
             std::cout << line << '\n';

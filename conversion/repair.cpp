@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "code_page.h"
@@ -240,8 +241,8 @@ std::uint8_t baseCost(char32_t c, std::uint8_t flags, std::uint8_t tier)
         return 35;
     if (c >= 0x1EA0 && c <= 0x1EF9)
         return 30;
-    if (c >= 0x2200 && c <= 0x22FF)
-        return 50;
+    if ((c >= 0x2200 && c <= 0x22FF) || (c >= 0x2190 && c <= 0x21FF)) // mathematics, arrows
+        return 35;
     if (c >= 0x2500 && c <= 0x257F) // box drawing: tables in text
         return 30;
     if (c > 0xFFFF)
@@ -512,6 +513,12 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
 {
     const std::vector<std::uint16_t>& bytesOf = lastChoice ? read.lastBytesOf : read.bytesOf;
     Attempt a;
+    // Nothing to undo where the reading page reads no character of the line
+    // from a byte above ASCII.
+    if (std::none_of(line.begin(), line.end(), [&](char32_t c) {
+            return c >= 0x80 && (c == replacementCharacter || (c <= 0xFFFF && bytesOf[c] != 0));
+        }))
+        return a;
     std::vector<int> bytes;
     std::vector<std::uint32_t> starts; // per character of the segment: its first byte
     std::vector<Token> tokens;
@@ -725,6 +732,34 @@ bool Repairer::suspicious(std::u32string_view line) const
     }
     // Otherwise only what lies between characters can give a reading away.
     return any && textCost(t, line, 0) >= characters + 30;
+}
+
+bool Repairer::suspicious(std::string_view utf8) const
+{
+    std::size_t i = 0;
+    // Eight bytes at a time while they are ASCII.
+    for (; i + 8 <= utf8.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, utf8.data() + i, 8);
+        if (word & 0x8080808080808080u)
+            break;
+    }
+    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80)
+        ++i;
+    if (i == utf8.size())
+        return false;
+    thread_local std::u32string line;
+    line.clear();
+    for (std::size_t k = 0; k < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[k]);
+        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? b : b & (0x7Fu >> length);
+        for (std::size_t j = 1; j < length && k + j < utf8.size(); ++j)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[k + j]) & 0x3Fu);
+        line += c;
+        k += length;
+    }
+    return suspicious(std::u32string_view(line));
 }
 
 LineRepair Repairer::repair(std::u32string_view line) const

@@ -47,6 +47,8 @@ public:
     // Whether the line could hold a garbling at all. False for most clean
     // text after one look at each character; repair() asks it first.
     bool suspicious(std::u32string_view line) const;
+    // The same for a line of well-formed UTF-8, cheapest on ASCII.
+    bool suspicious(std::string_view utf8) const;
 
     struct Tables;
 

@@ -1,7 +1,8 @@
 // The repair of garbled text: any line, garbled through any common pair of
-// code pages or not, is repaired without fault into well-formed text; and a
-// line repaired with nothing lost, garbled again through the pairs its
-// explanation names, gives the line back.
+// code pages or not, is repaired without fault into well-formed text, with
+// one to three garblings named; and a garbled line repaired with nothing
+// lost back into its text, garbled again through the pairs the repair
+// names, gives the garbled line back.
 //
 // The first byte chooses the pair (written, read as) and whether the rest
 // is garbled through it before the repair; the rest is the text: UTF-8 when
@@ -103,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         for (char byte : rest)
             text += static_cast<char16_t>(static_cast<unsigned char>(byte));
+    const std::u16string original = text;
     if (garbleFirst) {
         std::optional<std::u16string> garbled = garble(text, pair.written, pair.readAs);
         if (!garbled)
@@ -116,10 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char32_t c : repair.text)
         check(c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF), "the repair gives well-formed text");
     check(!repair.garblings.empty() && repair.garblings.size() <= 3, "one to three garblings undone");
-    if (repair.lost > 0)
+    // Where the repair gave back the text that was garbled, the garblings
+    // it names, done again, give the line it was given: the explanation is
+    // true. (A line repaired in part keeps some characters as they were,
+    // which a garbling done again would change.)
+    if (!garbleFirst || repair.lost > 0 || units(repair.text) != original)
         return 0;
-    // Garbled again, in the order the garblings happened.
-    std::u16string again = units(repair.text);
+    std::u16string again = original;
     for (const durerur::Garbling& g : repair.garblings) {
         std::optional<std::u16string> next = garble(again, g.written, g.readAs);
         if (!next)
