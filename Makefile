@@ -1,6 +1,6 @@
 # A thin wrapper over the CMake presets: `make run` and `make test` first
 # install what is missing (Debian 12), then configure, build and go.
-.PHONY: all deps build run cli test check-deb test-asan fuzz-smoke bench bench-check bench-cli bench-fix windows test-windows package-windows reproducible-check clean
+.PHONY: all deps build run cli test check-deb test-asan fuzz-smoke bench bench-check bench-cli bench-fix windows test-windows screenshots package-windows reproducible-check clean
 
 FUZZ_SECONDS ?= 20
 
@@ -68,6 +68,12 @@ windows:
 # the window on a private X server, and durerur-cli cases.
 test-windows:
 	scripts/check-windows.sh
+
+# The pictures of the window in docs/images: the Linux window and
+# Durerur.exe under Wine on a private X server, each page with a conversion.
+screenshots: build windows
+	scripts/install-deps.sh --screenshots
+	scripts/screenshots.sh
 
 # The portable zip and the setup program in build/windows-cross/packages; the
 # setup program installed, started and uninstalled under Wine.

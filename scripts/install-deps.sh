@@ -2,9 +2,10 @@
 # Installs the Debian 12 packages the build and the tests need. Quick no-op
 # when everything is present. With --windows, also the MinGW-w64 cross
 # compiler and Wine for the Windows build; with --reproducible, that and
-# diffoscope (scripts/reproducible-check.sh); with --bench-fix, the text corpus
-# of `make bench-fix`; with --windows-only, just what the
-# Windows build and its check need (scripts/check-windows.sh).
+# diffoscope (scripts/reproducible-check.sh); with --windows-only, just what the
+# Windows build and its check need (scripts/check-windows.sh); with
+# --screenshots, that and what scripts/screenshots.sh needs; with --bench-fix,
+# the text corpus of `make bench-fix`.
 set -euo pipefail
 
 packages=(
@@ -17,7 +18,7 @@ packages=(
   xvfb xauth xdotool imagemagick libxcb1-dev
   dpkg-dev file valgrind
   help2man lintian devscripts
-  xxd time
+  xxd time python3
 )
 # The window for Windows also needs Qt's source (fetched by
 # scripts/build-qt-windows.sh), Debian's Qt host tools, Ninja, NSIS for the
@@ -36,11 +37,15 @@ reproducible_packages=(diffoscope-minimal unzip xxd binutils)
 # Polish, French, Czech and Greek text, and Python for the script.
 bench_fix_packages=(python3 fortunes-zh manpages-zh manpages-ja debian-faq-ko manpages-ru
   manpages-de manpages-pl manpages-fr manpages-cs manpages-el)
+# The pictures of the window (scripts/screenshots.sh) are reduced to 256
+# colours by ImageMagick and compressed again by optipng.
+screenshot_packages=(optipng)
 case "${1:-}" in
   --bench-fix) packages+=("${bench_fix_packages[@]}") ;;
   --windows) packages+=("${windows_packages[@]}") ;;
   --reproducible) packages+=("${windows_packages[@]}" "${reproducible_packages[@]}") ;;
   --windows-only) packages=("${windows_packages[@]}") ;;
+  --screenshots) packages=("${windows_packages[@]}" "${screenshot_packages[@]}") ;;
 esac
 
 missing=()
