@@ -144,6 +144,83 @@ bool isCjk(Script s) { return s == Script::han || s == Script::kana || s == Scri
 bool isUpperLatinExtra(char32_t c) { return (c >= 0xC0 && c <= 0xDE && c != 0xD7); }
 bool isLowerLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7); }
 
+// The languages that write each accented Latin letter, one bit each: a line
+// whose accented letters no one language shares ("domyœlnie ... koñca": œ is
+// French, ñ Spanish) has been read in the wrong page.
+namespace language {
+constexpr std::uint32_t fr = 1u << 0, de = 1u << 1, es = 1u << 2, it = 1u << 3, pt = 1u << 4,
+                        nl = 1u << 5, ca = 1u << 6, nordic = 1u << 7, sv = 1u << 8, fi = 1u << 9,
+                        is = 1u << 10, pl = 1u << 11, cs = 1u << 12, sk = 1u << 13, hu = 1u << 14,
+                        ro = 1u << 15, hr = 1u << 16, tr = 1u << 17, lt = 1u << 18, lv = 1u << 19,
+                        et = 1u << 20, ga = 1u << 21, sq = 1u << 22, vi = 1u << 23;
+} // namespace language
+constexpr std::uint32_t anyLanguage = 0xFFFFFFFFu;
+
+std::uint32_t languagesOf(char32_t c)
+{
+    using namespace language;
+    // Lower case first: Latin-1's capitals are 0x20 below their small letters.
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        c += 0x20;
+    else if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
+             c != 0x17F && (c & 1) == 0 && !(c >= 0x139 && c <= 0x148))
+        c += 1;
+    else if (c >= 0x139 && c <= 0x148 && (c & 1) == 1)
+        c += 1;
+    switch (c) {
+    case 0xE0: return fr | it | pt | ca | vi;
+    case 0xE1: return es | pt | is | cs | sk | hu | ga | vi;
+    case 0xE2: return fr | pt | ro | tr | vi;
+    case 0xE3: return pt | vi;
+    case 0xE4: return de | sv | fi | et | sk;
+    case 0xE5: return nordic | sv | fi;
+    case 0xE6: return nordic | is;
+    case 0xE7: return fr | pt | ca | tr | sq;
+    case 0xE8: return fr | it | ca | vi;
+    case 0xE9: return fr | es | it | pt | ca | nl | is | cs | sk | hu | ga | vi;
+    case 0xEA: return fr | pt | vi;
+    case 0xEB: return fr | nl | sq;
+    case 0xEC: return it | vi;
+    case 0xED: return es | pt | ca | is | cs | sk | hu | ga | it | vi;
+    case 0xEE: return fr | ro | it;
+    case 0xEF: return fr | nl | ca;
+    case 0xF0: return is;
+    case 0xF1: return es;
+    case 0xF2: return it | ca | vi;
+    case 0xF3: return es | pt | ca | is | pl | cs | sk | hu | ga | vi;
+    case 0xF4: return fr | pt | sk | vi;
+    case 0xF5: return pt | et | vi;
+    case 0xF6: return de | sv | fi | is | hu | tr | et;
+    case 0xF8: return nordic;
+    case 0xF9: return fr | it | vi;
+    case 0xFA: return es | pt | ca | is | cs | sk | hu | ga | vi;
+    case 0xFB: return fr;
+    case 0xFC: return de | es | ca | hu | tr | et;
+    case 0xFD: return is | cs | sk | vi;
+    case 0xFE: return is;
+    case 0xDF: return de;
+    case 0xFF: return fr;
+    case 0x153: return fr;
+    case 0x105: case 0x107: case 0x119: case 0x142: case 0x144: case 0x15B: case 0x17A: case 0x17C:
+        return pl | (c == 0x107 ? hr : 0u) | (c == 0x105 || c == 0x119 ? lt : 0u);
+    case 0x10D: return cs | sk | hr | lt | lv;
+    case 0x10F: case 0x165: case 0x148: return cs | sk;
+    case 0x11B: case 0x159: case 0x16F: return cs;
+    case 0x13E: case 0x13A: case 0x155: return sk;
+    case 0x151: case 0x171: return hu;
+    case 0x103: return ro | vi;
+    case 0x15F: return ro | tr;
+    case 0x163: return ro;
+    case 0x11F: case 0x131: return tr;
+    case 0x111: return hr | vi;
+    case 0x161: case 0x17E: return cs | sk | hr | lt | lv | et;
+    case 0x101: case 0x113: case 0x12B: case 0x16B: case 0x123: case 0x137: case 0x13C: case 0x146:
+        return lv | (c == 0x16B ? lt : 0u);
+    case 0x117: case 0x12F: case 0x173: return lt;
+    default: return anyLanguage;
+    }
+}
+
 // The cost of a character in text written in any code page, in tenths:
 // about how unlikely it is in real text. Hanzi by their tier of use.
 std::uint8_t baseCost(char32_t c, std::uint8_t flags, std::uint8_t tier)
@@ -288,6 +365,7 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
     Script beforeSpace = Script::blank;
     Script beforePrevious = Script::blank;
     bool previousSymbol = false;
+    std::uint32_t languages = anyLanguage;
     for (char32_t c : text) {
         std::uint32_t cost = unitCost(t, c);
         const Script script = scriptOf(c);
@@ -309,6 +387,8 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
             }
         }
         total += cost;
+        if (script == Script::latinExtra)
+            languages &= languagesOf(c);
         if (c == ' ') {
             beforeSpace = previous;
             beforePrevious = Script::blank;
@@ -355,6 +435,8 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
         previousSymbol = c >= 0xA0 && script == Script::blank && cost >= 35;
         beforeSpace = Script::blank;
     }
+    if (languages == 0)
+        total += 60;
     return total;
 }
 
