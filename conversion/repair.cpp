@@ -432,7 +432,7 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
         beforePrevious = previous;
         previous = script;
         previousChar = c;
-        previousSymbol = c >= 0xA0 && script == Script::blank && cost >= 35;
+        previousSymbol = c >= 0xA0 && script == Script::blank && cost >= 25;
         beforeSpace = Script::blank;
     }
     if (languages == 0)
