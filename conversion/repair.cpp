@@ -601,10 +601,24 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
             return c >= 0x80 && (c == replacementCharacter || (c <= 0xFFFF && bytesOf[c] != 0));
         }))
         return a;
-    std::vector<int> bytes;
-    std::vector<std::uint32_t> starts; // per character of the segment: its first byte
-    std::vector<Token> tokens;
-    std::u32string candidate;
+    // Reused from call to call: a line is tried dozens of times.
+    struct Scratch {
+        std::vector<int> bytes;
+        std::vector<std::uint32_t> starts; // per character of the segment: its first byte
+        std::vector<Token> tokens;
+        std::u32string candidate, judged, replacements;
+        struct Replaced {
+            std::size_t from, to, at, size; // line[from, to) by replacements[at, at + size)
+        };
+        std::vector<Replaced> replaced;
+    };
+    thread_local Scratch scratch;
+    std::vector<int>& bytes = scratch.bytes;
+    std::vector<std::uint32_t>& starts = scratch.starts;
+    std::vector<Token>& tokens = scratch.tokens;
+    std::u32string& candidate = scratch.candidate;
+    scratch.replacements.clear();
+    scratch.replaced.clear();
     std::size_t i = 0;
     const std::size_t n = line.size();
     while (i < n) {
@@ -612,12 +626,16 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
         bytes.clear();
         starts.clear();
         const std::size_t first = i;
+        bool above = false; // a character above ASCII
         for (; i < n; ++i) {
             const char32_t c = line[i];
             starts.push_back(static_cast<std::uint32_t>(bytes.size()));
             if (c < 0x80) {
                 bytes.push_back(static_cast<int>(c));
-            } else if (c == replacementCharacter) {
+                continue;
+            }
+            above = true;
+            if (c == replacementCharacter) {
                 bytes.push_back(gap);
             } else if (c <= 0xFFFF && bytesOf[c] != 0) {
                 const std::uint16_t v = bytesOf[c];
@@ -630,7 +648,7 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
             }
         }
         const std::size_t last = i; // characters [first, last)
-        if (last > first) {
+        if (last > first && above) {
             starts.push_back(static_cast<std::uint32_t>(bytes.size()));
             tokens.clear();
             if (written.kind == PageTable::Kind::utf8)
@@ -650,7 +668,10 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
                     // Judged with a neighbour on each side, as the line will read.
                     const std::size_t from = islandChars > 0 ? islandChars - 1 : 0;
                     const std::size_t to = std::min(end + 1, n);
-                    std::u32string judged(line.substr(from, islandChars - from));
+                    std::u32string& judged = scratch.judged;
+                    judged.clear();
+                    if (islandChars > from)
+                        judged += line[from];
                     judged += candidate;
                     judged += line.substr(end, to - end);
                     const std::uint32_t before = textCost(t, line.substr(from, to - from), 0);
@@ -659,15 +680,13 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
                     const std::uint32_t after =
                         textCost(t, judged, written.number) - islandReplacements * 80;
                     if (judge ? clearlyBetter(before, after) : islandLost == 0) {
-                        a.text += candidate;
+                        scratch.replaced.push_back(
+                            {islandChars, end, scratch.replacements.size(), candidate.size()});
+                        scratch.replacements += candidate;
                         a.gain += static_cast<std::int64_t>(before) - after;
                         a.lost += islandLost;
                         a.changed = true;
-                    } else {
-                        a.text += original;
                     }
-                } else {
-                    a.text += original;
                 }
                 candidate.clear();
                 islandLost = 0;
@@ -698,16 +717,22 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
                     }
                 } else {
                     closeIsland(first + blockChars);
-                    a.text += line.substr(first + blockChars, k - blockChars);
                     islandChars = first + k;
                 }
             }
             closeIsland(last);
         }
-        if (i < n) {
-            a.text += line[i];
-            ++i;
+        if (i < n)
+            ++i; // a character the reading page has no bytes for
+    }
+    if (a.changed) {
+        std::size_t at = 0;
+        for (const Scratch::Replaced& r : scratch.replaced) {
+            a.text += line.substr(at, r.from - at);
+            a.text += std::u32string_view(scratch.replacements).substr(r.at, r.size);
+            at = r.to;
         }
+        a.text += line.substr(at);
     }
     return a;
 }
