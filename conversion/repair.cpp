@@ -140,13 +140,15 @@ Script scriptOf(char32_t c)
 }
 
 bool isCjk(Script s) { return s == Script::han || s == Script::kana || s == Script::hangul; }
+bool isLatin(Script s) { return s == Script::latin || s == Script::latinExtra; }
 
 bool isUpperLatinExtra(char32_t c) { return (c >= 0xC0 && c <= 0xDE && c != 0xD7); }
 bool isLowerLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7); }
 
 // The languages that write each accented Latin letter, one bit each: a line
 // whose accented letters no one language shares ("domyœlnie ... koñca": œ is
-// French, ñ Spanish) has been read in the wrong page.
+// French, ñ Spanish) has been read in the wrong page. (Vietnamese, which
+// needs letters beyond Latin-1, is left out of Latin-1's letters.)
 namespace language {
 constexpr std::uint32_t fr = 1u << 0, de = 1u << 1, es = 1u << 2, it = 1u << 3, pt = 1u << 4,
                         nl = 1u << 5, ca = 1u << 6, nordic = 1u << 7, sv = 1u << 8, fi = 1u << 9,
@@ -168,35 +170,35 @@ std::uint32_t languagesOf(char32_t c)
     else if (c >= 0x139 && c <= 0x148 && (c & 1) == 1)
         c += 1;
     switch (c) {
-    case 0xE0: return fr | it | pt | ca | vi;
-    case 0xE1: return es | pt | is | cs | sk | hu | ga | vi;
-    case 0xE2: return fr | pt | ro | tr | vi;
-    case 0xE3: return pt | vi;
+    case 0xE0: return fr | it | pt | ca;
+    case 0xE1: return es | pt | is | cs | sk | hu | ga;
+    case 0xE2: return fr | pt | ro | tr;
+    case 0xE3: return pt;
     case 0xE4: return de | sv | fi | et | sk;
     case 0xE5: return nordic | sv | fi;
     case 0xE6: return nordic | is;
     case 0xE7: return fr | pt | ca | tr | sq;
-    case 0xE8: return fr | it | ca | vi;
-    case 0xE9: return fr | es | it | pt | ca | nl | is | cs | sk | hu | ga | vi;
-    case 0xEA: return fr | pt | vi;
+    case 0xE8: return fr | it | ca;
+    case 0xE9: return fr | es | it | pt | ca | nl | is | cs | sk | hu | ga;
+    case 0xEA: return fr | pt;
     case 0xEB: return fr | nl | sq;
-    case 0xEC: return it | vi;
-    case 0xED: return es | pt | ca | is | cs | sk | hu | ga | it | vi;
+    case 0xEC: return it;
+    case 0xED: return es | pt | ca | is | cs | sk | hu | ga | it;
     case 0xEE: return fr | ro | it;
     case 0xEF: return fr | nl | ca;
     case 0xF0: return is;
     case 0xF1: return es;
-    case 0xF2: return it | ca | vi;
-    case 0xF3: return es | pt | ca | is | pl | cs | sk | hu | ga | vi;
-    case 0xF4: return fr | pt | sk | vi;
-    case 0xF5: return pt | et | vi;
+    case 0xF2: return it | ca;
+    case 0xF3: return es | pt | ca | is | pl | cs | sk | hu | ga;
+    case 0xF4: return fr | pt | sk;
+    case 0xF5: return pt | et;
     case 0xF6: return de | sv | fi | is | hu | tr | et;
     case 0xF8: return nordic;
-    case 0xF9: return fr | it | vi;
-    case 0xFA: return es | pt | ca | is | cs | sk | hu | ga | vi;
+    case 0xF9: return fr | it;
+    case 0xFA: return es | pt | ca | is | cs | sk | hu | ga;
     case 0xFB: return fr;
     case 0xFC: return de | es | ca | hu | tr | et;
-    case 0xFD: return is | cs | sk | vi;
+    case 0xFD: return is | cs | sk;
     case 0xFE: return is;
     case 0xDF: return de;
     case 0xFF: return fr;
@@ -421,8 +423,10 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
         // A symbol between two letters ("wspó³dzielona").
         if (previousSymbol && beforePrevious != Script::blank && script != Script::blank)
             total += 30;
-        // A lone CJK character among Latin text ("»root«" read as 950 is "罈root竄").
-        if (isCjk(previous) && script == Script::latin && !isCjk(beforePrevious))
+        // A lone CJK character among Latin text ("»root«" read as 950 is
+        // "罈root竄", "wartoœæ" read as 936 "warto滄").
+        if ((isCjk(previous) && script == Script::latin && !isCjk(beforePrevious)) ||
+            (isCjk(previous) && !isCjk(script) && isLatin(beforePrevious)))
             total += 30;
         // A CJK character inside a Latin word ("enth盲lt").
         if (script == Script::latin && isCjk(previous) && beforePrevious == Script::latin)
