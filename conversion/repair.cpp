@@ -579,9 +579,11 @@ struct Attempt {
 };
 
 // Whether `candidate` is clearly better than `original` (costs in tenths).
-bool clearlyBetter(std::uint32_t original, std::uint32_t candidate)
+// A single-byte page changes a letter for a letter and keeps the others,
+// which then weigh on both sides alike: its share is larger.
+bool clearlyBetter(std::uint32_t original, std::uint32_t candidate, bool singleByte)
 {
-    return candidate + 15 <= original && candidate * 10 <= original * 7;
+    return candidate + 15 <= original && candidate * 10 <= original * (singleByte ? 8u : 7u);
 }
 
 // What a line's repairs must gain together.
@@ -683,7 +685,8 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
                     // (锟斤拷 is two of them read as 936) is no loss.
                     const std::uint32_t after =
                         textCost(t, judged, written.number) - islandReplacements * 80;
-                    if (judge ? clearlyBetter(before, after) : islandLost == 0) {
+                    if (judge ? clearlyBetter(before, after, written.kind == PageTable::Kind::single)
+                              : islandLost == 0) {
                         scratch.replaced.push_back(
                             {islandChars, end, scratch.replacements.size(), candidate.size()});
                         scratch.replacements += candidate;
