@@ -420,6 +420,12 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
         if (previous == Script::latinExtra && script == Script::latinExtra &&
             !(page >= 1250 && page <= 1258))
             total += 15;
+        // Box drawing against a letter ("vytvo┆í"): tables keep them apart.
+        const bool boxDrawing = c >= 0x2500 && c <= 0x257F;
+        if ((boxDrawing && previous != Script::blank && previous != Script::latin) ||
+            (previousChar >= 0x2500 && previousChar <= 0x257F && script != Script::blank &&
+             script != Script::latin))
+            total += 30;
         // A symbol between two letters ("wspó³dzielona").
         if (previousSymbol && beforePrevious != Script::blank && script != Script::blank)
             total += 30;
