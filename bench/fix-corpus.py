@@ -17,7 +17,8 @@ and a strict one (Python's codecs, U+FFFD for what it cannot read). The
 table gives per pair: garbles that lost nothing and the share repaired
 exactly; garbles that lost bytes and the share of characters recovered (with
 the share that survives without repair); and at the end the clean lines
-that the repair changed. The floors: no clean line changed, at least 97 %
+that the repair changed, and the lines beyond repair (text in its own page
+read as UTF-8, its bytes replaced) that it changed. The floors: no clean line changed, at least 97 %
 of lossless garbles repaired exactly overall and 90 % for each pair, at least
 75 % of characters recovered on garbles that lost bytes.
 """
@@ -174,7 +175,12 @@ def measure(part, lines, args):
                 garbled = garble_strict(written, read, rounds, chosen)
             cases = [(o, s, g) for o, (s, g) in zip(chosen, garbled) if s != 'x' and g != o]
             jobs.append(((written, read, rounds, reader), cases))
-    everything = [g for _, cases in jobs for _, _, g in cases] + [l for _, l in lines]
+    # Beyond repair: text in its own page read as UTF-8, its bytes replaced.
+    home = {'zh-Hans': 'gbk', 'zh-Hant': 'cp950', 'ja': 'cp932', 'ko': 'cp949', 'ru': 'cp1251',
+            'pl': 'cp1250', 'cs': 'cp1250', 'de': 'cp1252', 'fr': 'cp1252', 'el': 'cp1253'}
+    replaced = [l.encode(home[lang], 'replace').decode('utf-8', 'replace') for lang, l in lines]
+    replaced = [r for r in replaced if '\ufffd' in r]
+    everything = [g for _, cases in jobs for _, _, g in cases] + [l for _, l in lines] + replaced
     fixed = run_fix(args.fix, everything)
     at = 0
     for key, cases in jobs:
@@ -195,8 +201,10 @@ def measure(part, lines, args):
                 row['kept'] += recovered(original, garbled)
         rows.append(row)
     clean = [l for _, l in lines]
-    changed = [(o, f) for o, f in zip(clean, fixed[at:]) if o != f]
-    return rows, changed
+    changed = [(o, f) for o, f in zip(clean, fixed[at:at + len(clean)]) if o != f]
+    at += len(clean)
+    beyond = sum(o != f for o, f in zip(replaced, fixed[at:]))
+    return rows, changed, (beyond, len(replaced))
 
 
 def pct(a, b):
@@ -247,8 +255,9 @@ def main():
     for part, lines in parts.items():
         if args.part not in ('both', part):
             continue
-        rows, changed = measure(part, lines, args)
+        rows, changed, beyond = measure(part, lines, args)
         failures += [f'{part}: {f}' for f in report(part, rows, changed, len(lines))]
+        print(f'lines beyond repair (read as UTF-8, bytes replaced) changed: {beyond[0]} of {beyond[1]}')
     if failures:
         print('\nbelow the floors:\n  ' + '\n  '.join(failures))
         if not args.no_floors:

@@ -752,6 +752,8 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
 
 constexpr std::int64_t ambiguityMargin = 20;
 
+constexpr std::string_view replacedBytes = "its bytes were already replaced (U+FFFD) when it was read";
+
 // A character that costs this much (æ, ³, 罈, ｫ) gets a line a closer look.
 constexpr std::uint32_t suspiciousCost = 45;
 
@@ -892,6 +894,15 @@ LineRepair Repairer::repair(std::u32string_view line) const
     }
     if (!suspicious(line))
         return result;
+    // Mostly U+FFFD: read as UTF-8 with its bytes replaced, nothing is left
+    // to repair (what survived is chance).
+    const auto above = static_cast<std::size_t>(
+        std::count_if(line.begin(), line.end(), [](char32_t c) { return c >= 0x80; }));
+    const auto replaced = static_cast<std::size_t>(std::count(line.begin(), line.end(), replacementCharacter));
+    if (replaced * 2 >= above && replaced > 0) {
+        result.leftAlone = replacedBytes;
+        return result;
+    }
     const Tables& t = *tables_;
     std::u32string current(line);
     std::vector<Garbling> undone;
@@ -956,7 +967,7 @@ LineRepair Repairer::repair(std::u32string_view line) const
     }
     if (undone.empty()) {
         if (result.leftAlone.empty() && line.find(replacementCharacter) != std::u32string_view::npos)
-            result.leftAlone = "its bytes were already replaced (U+FFFD) when it was read";
+            result.leftAlone = replacedBytes;
         return result;
     }
     result.changed = true;
