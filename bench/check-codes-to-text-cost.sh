@@ -33,7 +33,7 @@ instructions() {
 }
 
 status=0
-for layout in chk4:0/chk5:0 chk4:1/chk5:0 chk4:0/chk5:1 chk4:1/chk5:1; do
+for layout in code:0/per_line:0 code:1/per_line:0 code:0/per_line:1 code:1/per_line:1; do
     short=$(instructions "BM_CodesToText_256Codes/$layout")
     long=$(instructions "BM_CodesToText_256CodesThen16MiB/$layout")
     verdict=ok

@@ -65,11 +65,10 @@ const std::u16string& codes256Then16MiB()
 
 void codesToText(benchmark::State& state, const std::u16string& text)
 {
-    const bool showCode = state.range(0) != 0;
-    const bool perLine = state.range(1) != 0;
+    const durerur::CharsLayout layout{.showCode = state.range(0) != 0, .perLine = state.range(1) != 0};
     const CodePage& cp = page(1252);
     for (auto _ : state) {
-        durerur::Lines lines = durerur::CodesToText(text, showCode, perLine, false, cp);
+        durerur::Lines lines = durerur::CodesToText(text, layout, cp);
         benchmark::DoNotOptimize(lines);
     }
     state.SetItemsProcessed(state.iterations() * durerur::maxCodes);
@@ -82,9 +81,9 @@ void BM_CodesToText_256CodesThen16MiB(benchmark::State& state)
     codesToText(state, codes256Then16MiB());
 }
 
-BENCHMARK(BM_CodesToText_256Codes)->ArgNames({"chk4", "chk5"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_CodesToText_256Codes)->ArgNames({"code", "per_line"})->ArgsProduct({{0, 1}, {0, 1}});
 BENCHMARK(BM_CodesToText_256CodesThen16MiB)
-    ->ArgNames({"chk4", "chk5"})
+    ->ArgNames({"code", "per_line"})
     ->ArgsProduct({{0, 1}, {0, 1}});
 
 // 256 characters: printable ASCII and Latin-1 letters for 1252; Chinese
@@ -103,18 +102,27 @@ std::u16string text256(unsigned codePage)
     return text;
 }
 
-// The layout number's digits: chk1 (character), chk2 (per line), chk3
-// (decimal).
+// The layout from the benchmark's three arguments.
+durerur::CodesLayout codesLayout(const benchmark::State& state)
+{
+    return {.showCharacter = state.range(0) != 0,
+            .perLine = state.range(1) != 0,
+            .decimal = state.range(2) != 0};
+}
+
+// Every CodesLayout, named by its fields.
+void everyCodesLayout(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"char", "per_line", "decimal"})->ArgsProduct({{0, 1}, {0, 1}, {0, 1}});
+}
+
 void textToCodes(benchmark::State& state, unsigned codePage)
 {
-    const auto layout = state.range(0);
-    const bool chk1 = layout >= 100;
-    const bool chk2 = layout % 100 >= 10;
-    const bool chk3 = layout % 10 == 1;
+    const durerur::CodesLayout layout = codesLayout(state);
     const std::u16string text = text256(codePage);
     const CodePage& cp = page(codePage);
     for (auto _ : state) {
-        durerur::Lines lines = durerur::TextToCodes(text, chk1, chk2, chk3, cp);
+        durerur::Lines lines = durerur::TextToCodes(text, layout, cp);
         benchmark::DoNotOptimize(lines);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
@@ -124,11 +132,9 @@ void BM_TextToCodes_256Chars_Cp1252(benchmark::State& state) { textToCodes(state
 void BM_TextToCodes_256Chars_Cp936(benchmark::State& state) { textToCodes(state, 936); }
 
 BENCHMARK(BM_TextToCodes_256Chars_Cp1252)
-    ->ArgName("layout")
-    ->Arg(0)->Arg(1)->Arg(10)->Arg(11)->Arg(100)->Arg(101)->Arg(110)->Arg(111);
+    ->Apply(everyCodesLayout);
 BENCHMARK(BM_TextToCodes_256Chars_Cp936)
-    ->ArgName("layout")
-    ->Arg(0)->Arg(1)->Arg(10)->Arg(11)->Arg(100)->Arg(101)->Arg(110)->Arg(111);
+    ->Apply(everyCodesLayout);
 
 // 16 MiB of UTF-8: printable ASCII, or Chinese characters of three bytes
 // each; as UTF-16, with its UTF-8 size.
@@ -160,16 +166,13 @@ const BulkText& bulkText(unsigned codePage)
 
 void writeCodes(benchmark::State& state, unsigned codePage)
 {
-    const auto layout = state.range(0);
-    const bool chk1 = layout >= 100;
-    const bool chk2 = layout % 100 >= 10;
-    const bool chk3 = layout % 10 == 1;
+    const durerur::CodesLayout layout = codesLayout(state);
     const BulkText& bulk = bulkText(codePage);
     const CodePage& cp = page(codePage);
     std::size_t written = 0;
     for (auto _ : state) {
         written = 0;
-        durerur::writeCodes(bulk.text, chk1, chk2, chk3, cp, [&](std::string_view piece) {
+        durerur::writeCodes(bulk.text, layout, cp, [&](std::string_view piece) {
             benchmark::DoNotOptimize(piece.data());
             written += piece.size();
         });
@@ -181,14 +184,11 @@ void writeCodes(benchmark::State& state, unsigned codePage)
 // The same from the UTF-8 input, decoded a block at a time.
 void writeCodesUtf8(benchmark::State& state, unsigned codePage)
 {
-    const auto layout = state.range(0);
-    const bool chk1 = layout >= 100;
-    const bool chk2 = layout % 100 >= 10;
-    const bool chk3 = layout % 10 == 1;
+    const durerur::CodesLayout layout = codesLayout(state);
     const std::string utf8 = durerur::toUtf8(bulkText(codePage).text);
     const CodePage& cp = page(codePage);
     for (auto _ : state) {
-        durerur::writeCodes(utf8, chk1, chk2, chk3, cp, [&](std::string_view piece) {
+        durerur::writeCodes(utf8, layout, cp, [&](std::string_view piece) {
             benchmark::DoNotOptimize(piece.data());
         });
     }
@@ -201,20 +201,16 @@ void BM_WriteCodesUtf8_16MiB_AsciiCp1252(benchmark::State& state) { writeCodesUt
 void BM_WriteCodesUtf8_16MiB_ChineseCp936(benchmark::State& state) { writeCodesUtf8(state, 936); }
 
 BENCHMARK(BM_WriteCodes_16MiB_AsciiCp1252)
-    ->ArgName("layout")
-    ->Arg(0)->Arg(1)->Arg(10)->Arg(11)->Arg(100)->Arg(101)->Arg(110)->Arg(111)
+    ->Apply(everyCodesLayout)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCodes_16MiB_ChineseCp936)
-    ->ArgName("layout")
-    ->Arg(0)->Arg(1)->Arg(10)->Arg(11)->Arg(100)->Arg(101)->Arg(110)->Arg(111)
+    ->Apply(everyCodesLayout)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCodesUtf8_16MiB_AsciiCp1252)
-    ->ArgName("layout")
-    ->Arg(0)->Arg(1)->Arg(10)->Arg(11)->Arg(100)->Arg(101)->Arg(110)->Arg(111)
+    ->Apply(everyCodesLayout)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCodesUtf8_16MiB_ChineseCp936)
-    ->ArgName("layout")
-    ->Arg(0)->Arg(1)->Arg(10)->Arg(11)->Arg(100)->Arg(101)->Arg(110)->Arg(111)
+    ->Apply(everyCodesLayout)
     ->Unit(benchmark::kMillisecond);
 
 // UTF-8 input to UTF-16, the step before writeCodes.

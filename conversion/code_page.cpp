@@ -1,6 +1,7 @@
 #include "code_page.h"
 
 #include <cctype>
+#include <charconv>
 #include <string>
 
 #include "code_page_list.h"
@@ -129,6 +130,15 @@ CodePageUnavailable::CodePageUnavailable(unsigned number)
       }()),
       number_(number)
 {
+}
+
+std::optional<unsigned> parseCodePageNumber(std::string_view text)
+{
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
 }
 
 bool isSupportedCodePage(unsigned number)

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -172,6 +173,12 @@ unsigned systemCodePageNumber();
 // script (the modifier "@latin" or "@cyrillic") and for Chinese the territory
 // do, as Windows maps them; anything unknown gives 1252.
 unsigned codePageForLocale(std::string_view codeset, std::string_view name);
+
+// The number of a --code-page option as both programs take it: decimal
+// digits only (no sign, no spaces), at most UINT_MAX. Nothing for any other
+// text; whether a code page of that number exists is CodePage::open's
+// question.
+std::optional<unsigned> parseCodePageNumber(std::string_view text);
 
 // Whether CodePage::open accepts `number` on this platform. Never throws.
 bool isSupportedCodePage(unsigned number);

@@ -10,6 +10,8 @@ namespace durerur::detail {
 struct KnownCodePage {
     unsigned number;
     const char* icuName;
+    // The name help texts give it beside the number, if any.
+    const char* commonName = nullptr;
 };
 
 // In ascending order of number.
@@ -28,9 +30,9 @@ inline constexpr std::array<KnownCodePage, 17> knownCodePages{{
     {1256, "ibm-9448_X100-2005"},
     {1257, "ibm-9449_P100-2002"},
     {1258, "ibm-5354_P100-1998"},
-    {28591, "ISO-8859-1"}, // Latin-1, many programs' default reader
-    {54936, "gb18030"},
-    {65001, "UTF-8"},
+    {28591, "ISO-8859-1", "ISO-8859-1"}, // Latin-1, many programs' default reader
+    {54936, "gb18030", "GB18030"},
+    {65001, "UTF-8", "UTF-8"},
 }};
 
 // The entry of `number`, or nullptr for a code page the library does not know.

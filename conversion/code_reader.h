@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "layout.h"
 #include "notation.h"
 
 namespace durerur {
@@ -15,9 +16,9 @@ namespace durerur {
 // Codes are separated by any run of the units that trimming removes (up to
 // U+0020: spaces, tabs, line breaks); each code is read as CodesToText reads
 // a token: hex digits ("0x" is put in front) or, with `decimal`, as
-// valueOfToken reads it. With `whole`, a hex code may also carry its own
-// "0x" or "0X", and decimal codes go up to 4294967295, so that everything
-// TextToCodes writes in its code-only layouts reads back.
+// valueOfToken reads it. With CodeWidth::whole, a hex code may also carry
+// its own "0x" or "0X", and decimal codes go up to 4294967295, so that
+// everything TextToCodes writes in its code-only layouts reads back.
 //
 // For text whose codes are separated by spaces, the codes and their values
 // are CodesToText's.
@@ -27,7 +28,7 @@ public:
     // reading (read() then returns false and nothing more is read).
     using Take = std::function<bool(std::uint32_t value)>;
 
-    CodeReader(bool decimal, bool whole) : decimal_(decimal), whole_(whole) {}
+    CodeReader(bool decimal, CodeWidth width) : decimal_(decimal), whole_(width == CodeWidth::whole) {}
 
     // Reads the codes that end in `text`, the next piece of the input; a code
     // at its end may go on in the next piece. Throws EConvertError for the

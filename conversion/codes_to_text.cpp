@@ -21,9 +21,11 @@ std::u16string characterOfWholeCode(const std::string& bytes, const CodePage& co
 
 } // namespace
 
-void appendCodeEntry(std::u16string& out, std::uint32_t value, bool showCode, bool decimal,
+void appendCodeEntry(std::u16string& out, std::uint32_t value, CharsLayout layout,
                      const CodePage& codePage, CodeWidth width)
 {
+    const bool showCode = layout.showCode;
+    const bool decimal = layout.decimal;
     if (width == CodeWidth::lowByte) {
         const auto code = static_cast<unsigned char>(value & 0xFF);
         if (showCode) {
@@ -43,8 +45,8 @@ void appendCodeEntry(std::u16string& out, std::uint32_t value, bool showCode, bo
     out += characterOfWholeCode(bytes, codePage);
 }
 
-Lines CodesToText(std::u16string_view text, bool showCode, bool perLine, bool decimal,
-                  const CodePage& codePage, CodeWidth width)
+Lines CodesToText(std::u16string_view text, CharsLayout layout, const CodePage& codePage,
+                  CodeWidth width)
 {
     // Every code is read before any line is built, so a bad code leaves no
     // partial result.
@@ -60,7 +62,7 @@ Lines CodesToText(std::u16string_view text, bool showCode, bool perLine, bool de
         remaining = space == std::u16string_view::npos ? std::u16string_view{}
                                                        : trimmed(remaining.substr(space + 1));
         std::int32_t value;
-        if (decimal) {
+        if (layout.decimal) {
             value = valueOfToken(token);
         } else {
             hexToken.assign(u"0x");
@@ -70,13 +72,34 @@ Lines CodesToText(std::u16string_view text, bool showCode, bool perLine, bool de
         codes[static_cast<std::size_t>(count++)] = static_cast<std::uint32_t>(value);
     }
 
-    detail::ResultLines lines(perLine);
+    detail::ResultLines lines(layout.perLine);
     for (int i = 0; i < count; ++i) {
         std::u16string entry;
-        appendCodeEntry(entry, codes[static_cast<std::size_t>(i)], showCode, decimal, codePage, width);
+        appendCodeEntry(entry, codes[static_cast<std::size_t>(i)], layout, codePage, width);
         lines.add(std::move(entry));
     }
     return std::move(lines).take();
+}
+
+CharsWriter::CharsWriter(CharsLayout layout, const CodePage& codePage, CodeWidth width, WriteBytes sink)
+    : layout_(layout), codePage_(codePage), width_(width), pieces_(std::move(sink))
+{
+}
+
+void CharsWriter::add(std::uint32_t value)
+{
+    entry_.clear();
+    appendCodeEntry(entry_, value, layout_, codePage_, width_);
+    if (layout_.perLine)
+        entry_ += u'\n';
+    pieces_.write(entry_);
+}
+
+void CharsWriter::finish()
+{
+    if (!layout_.perLine)
+        pieces_.write(std::string_view("\n"));
+    pieces_.flush();
 }
 
 } // namespace durerur

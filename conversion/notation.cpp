@@ -35,6 +35,11 @@ EConvertError::EConvertError(std::u16string_view text)
 {
 }
 
+bool needsFullStop(std::u16string_view message)
+{
+    return !message.empty() && message.back() > u'.';
+}
+
 std::u16string_view trimmed(std::u16string_view text)
 {
     std::size_t first = 0;

@@ -26,6 +26,11 @@ private:
     std::string utf8_;
 };
 
+// Whether a message needs a full stop added before it is shown: unless it
+// is empty or already ends in "." or in a character below it. Both programs
+// show their errors so.
+bool needsFullStop(std::u16string_view message);
+
 // The text without the units up to U+0020 (space and C0 controls) at both
 // ends. U+007F, U+00A0 and U+3000 are kept. Returns a view into `text`.
 std::u16string_view trimmed(std::u16string_view text);

@@ -89,10 +89,10 @@ template <bool showCharacter, bool perLine, bool decimal, typename Char>
     return codePage.code(u);
 }
 
-// Calls f(showCharacter, perLine, decimal) with each flag as a compile-time
-// constant, so each layout gets its own loop.
+// Calls f(showCharacter, perLine, decimal) with each field of `layout` as a
+// compile-time constant, so each layout gets its own loop.
 template <typename F>
-void withLayout(bool showCharacter, bool perLine, bool decimal, F f)
+void withLayout(CodesLayout layout, F f)
 {
     auto choose = [](bool flag, auto next) {
         if (flag)
@@ -100,8 +100,8 @@ void withLayout(bool showCharacter, bool perLine, bool decimal, F f)
         else
             next(std::false_type{});
     };
-    choose(showCharacter, [&](auto s) {
-        choose(perLine, [&](auto p) { choose(decimal, [&](auto d) { f(s, p, d); }); });
+    choose(layout.showCharacter, [&](auto s) {
+        choose(layout.perLine, [&](auto p) { choose(layout.decimal, [&](auto d) { f(s, p, d); }); });
     });
 }
 
@@ -150,9 +150,9 @@ private:
 } // namespace
 
 // Writes the entries of one layout into chunks, a block of text at a time.
-class CodeWriter::Layout {
+class CodeWriter::Writer {
 public:
-    virtual ~Layout() = default;
+    virtual ~Writer() = default;
     // The entries of the characters of `text`, which holds whole characters
     // (a pair is never split between two blocks).
     virtual void entries(std::u16string_view text) = 0;
@@ -164,7 +164,7 @@ public:
 namespace {
 
 template <bool showCharacter, bool perLine, bool decimal>
-class LayoutWriter final : public CodeWriter::Layout {
+class LayoutWriter final : public CodeWriter::Writer {
 public:
     LayoutWriter(const CodePage& codePage, std::function<void(std::string_view)> sink)
         : codePage_(codePage), chunks_(std::move(sink)), p_(chunks_.begin())
@@ -226,53 +226,52 @@ private:
 
 } // namespace
 
-Lines TextToCodes(std::u16string_view text, bool showCharacter, bool perLine, bool decimal,
-                  const CodePage& codePage)
+Lines TextToCodes(std::u16string_view text, CodesLayout layout, const CodePage& codePage)
 {
     Lines lines;
     std::u16string oneLine;
-    if (perLine)
+    if (layout.perLine)
         lines.reserve(text.size());
     else
         oneLine.reserve(text.size() * 8);
-    withLayout(showCharacter, perLine, decimal, [&](auto s, auto p, auto d) {
+    withLayout(layout, [&](auto s, auto p, auto d) {
         linesOf<decltype(s)::value, decltype(p)::value, decltype(d)::value>(text, codePage, lines,
                                                                             oneLine);
     });
-    if (!perLine)
+    if (!layout.perLine)
         lines.push_back(std::move(oneLine));
     return lines;
 }
 
-CodeWriter::CodeWriter(bool showCharacter, bool perLine, bool decimal, const CodePage& codePage,
+CodeWriter::CodeWriter(CodesLayout layout, const CodePage& codePage,
                        std::function<void(std::string_view)> sink)
 {
-    withLayout(showCharacter, perLine, decimal, [&](auto s, auto p, auto d) {
-        layout_ = std::make_unique<LayoutWriter<decltype(s)::value, decltype(p)::value, decltype(d)::value>>(
+    withLayout(layout, [&](auto s, auto p, auto d) {
+        writer_ = std::make_unique<LayoutWriter<decltype(s)::value, decltype(p)::value, decltype(d)::value>>(
             codePage, std::move(sink));
     });
 }
 
 CodeWriter::~CodeWriter() = default;
 
-void CodeWriter::write(std::u16string_view text) { layout_->entries(text); }
+void CodeWriter::write(std::u16string_view text) { writer_->entries(text); }
 
-void CodeWriter::finish() { layout_->flush(true); }
+void CodeWriter::finish() { writer_->flush(true); }
 
-void writeCodes(std::u16string_view text, bool showCharacter, bool perLine, bool decimal,
-                const CodePage& codePage, const std::function<void(std::string_view)>& sink)
+void writeCodes(std::u16string_view text, CodesLayout layout, const CodePage& codePage,
+                const std::function<void(std::string_view)>& sink)
 {
-    CodeWriter writer(showCharacter, perLine, decimal, codePage, sink);
+    CodeWriter writer(layout, codePage, sink);
     writer.write(text);
     writer.finish();
 }
 
-void writeCodes(std::string_view utf8Text, bool showCharacter, bool perLine, bool decimal,
-                const CodePage& codePage, const std::function<void(std::string_view)>& sink)
+void writeCodes(std::string_view utf8Text, CodesLayout layout, const CodePage& codePage,
+                const std::function<void(std::string_view)>& sink)
 {
     if (!isUtf8(utf8Text))
         throw std::invalid_argument("the text is not well-formed UTF-8");
-    CodeWriter writer(showCharacter, perLine, decimal, codePage, sink);
+    CodeWriter writer(layout, codePage, sink);
     // Decoded a block at a time: no copy of the whole text in UTF-16.
     std::unique_ptr<char16_t[]> block(new char16_t[blockUnits]);
     std::string_view rest = utf8Text;

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Whole codes read the same tokens: the same error, or as many entries.
     auto outcome = [&](durerur::CodeWidth width, durerur::Lines& lines) -> std::u16string {
         try {
-            lines = durerur::CodesToText(text, in.option1, in.option2, in.option3, cp, width);
+            lines = durerur::CodesToText(text, in.charsLayout, cp, width);
         } catch (const durerur::EConvertError& e) {
             const std::u16string& message = e.message();
             check(message.starts_with(u"''") && message.ends_with(u"'' is not a valid integer value"),
@@ -64,14 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     check(wholeLines.size() == lines.size(), "whole codes give as many lines");
 
-    if (!in.option2) {
+    if (!in.charsLayout.perLine) {
         check(lines.size() == 1, "one line in a one-line layout");
         return 0;
     }
     check(lines.size() <= static_cast<std::size_t>(durerur::maxCodes), "at most 256 lines");
     check(lines.size() == codeCount(text), "one line per code read");
     for (const std::u16string& line : lines) {
-        if (in.option1)
+        if (in.charsLayout.showCode)
             check(line.starts_with(u"  [") && line.size() >= 6, "the code in brackets first");
         else
             check(line.size() == 1, "one character per line");

@@ -1,6 +1,7 @@
 // How the fuzz targets read their input bytes.
 //
-// The first byte chooses: bits 0 to 2 the three options of a conversion,
+// The first byte chooses: bits 0 to 2 the layout of a conversion (the
+// bracketed character or code, one line per entry, decimal codes),
 // bit 3 how the rest is read (clear: one unit per byte, so ASCII seeds stay
 // readable; set: UTF-16 little-endian, reaching surrogates and wide
 // characters), bits 4 to 7 the code page. With the bytes '0' to '7' the rest
@@ -16,13 +17,14 @@
 #include <string>
 
 #include "conversion/code_page.h"
+#include "conversion/layout.h"
 
 namespace durerur::fuzz {
 
 struct Input {
-    bool option1 = false;
-    bool option2 = false;
-    bool option3 = false;
+    // The same three bits, for either direction.
+    CodesLayout codesLayout;
+    CharsLayout charsLayout;
     unsigned codePage = 1252;
     std::u16string text;
 };
@@ -37,9 +39,11 @@ inline Input readInput(const std::uint8_t* data, std::size_t size)
     if (size == 0)
         return in;
     const std::uint8_t flags = data[0];
-    in.option1 = (flags & 1) != 0;
-    in.option2 = (flags & 2) != 0;
-    in.option3 = (flags & 4) != 0;
+    const bool bracketed = (flags & 1) != 0;
+    const bool perLine = (flags & 2) != 0;
+    const bool decimal = (flags & 4) != 0;
+    in.codesLayout = {.showCharacter = bracketed, .perLine = perLine, .decimal = decimal};
+    in.charsLayout = {.showCode = bracketed, .perLine = perLine, .decimal = decimal};
     in.codePage = codePages[flags >> 4];
     ++data;
     --size;

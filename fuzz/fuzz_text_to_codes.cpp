@@ -42,8 +42,7 @@ void checkCodesReadBack(const std::u16string& text, const durerur::CodePage& cp,
     durerur::detail::forEachCharacter(text, [&](std::u16string_view c) {
         const std::string bytes = cp.encode(c);
         const std::size_t before = expected.size();
-        durerur::appendCodeEntry(expected, durerur::valueOfBytes(bytes), false, false, cp,
-                                 durerur::CodeWidth::whole);
+        durerur::appendCodeEntry(expected, durerur::valueOfBytes(bytes), {}, cp, durerur::CodeWidth::whole);
         // A character the code page has reads back as itself.
         if (bytes.size() > 1 && cp.decode(bytes) == c)
             check(std::u16string_view(expected).substr(before) == c,
@@ -52,13 +51,13 @@ void checkCodesReadBack(const std::u16string& text, const durerur::CodePage& cp,
     for (const bool decimal : {false, true}) {
         for (const bool perLine : {false, true}) {
             std::string written;
-            durerur::writeCodes(text, false, perLine, decimal, cp,
+            durerur::writeCodes(text, {.perLine = perLine, .decimal = decimal}, cp,
                                 [&](std::string_view piece) { written += piece; });
             const std::u16string codes = *durerur::fromUtf8(written);
-            durerur::CodeReader reader(decimal, true);
+            durerur::CodeReader reader(decimal, durerur::CodeWidth::whole);
             std::u16string back;
             const durerur::CodeReader::Take take = [&](std::uint32_t value) {
-                durerur::appendCodeEntry(back, value, false, false, cp, durerur::CodeWidth::whole);
+                durerur::appendCodeEntry(back, value, {}, cp, durerur::CodeWidth::whole);
                 return true;
             };
             const std::size_t at = split % (codes.size() + 1);
@@ -84,11 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!page)
         return 0;
     const durerur::CodePage& cp = *page;
-    const durerur::Lines lines =
-        durerur::TextToCodes(in.text, in.option1, in.option2, in.option3, cp);
+    const durerur::Lines lines = durerur::TextToCodes(in.text, in.codesLayout, cp);
 
     std::string streamed;
-    durerur::writeCodes(in.text, in.option1, in.option2, in.option3, cp,
+    durerur::writeCodes(in.text, in.codesLayout, cp,
                         [&](std::string_view piece) {
                             check(!piece.empty() && piece.size() <= 64 * 1024,
                                   "pieces of at most 64 KiB");
@@ -103,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     checkCodesReadBack(in.text, cp, size);
 
-    if (!in.option2) {
+    if (!in.codesLayout.perLine) {
         check(lines.size() == 1, "one line in a one-line layout");
         check(in.text.empty() ? lines[0].empty() : lines[0].starts_with(u"  "),
               "each entry starts with two spaces");
@@ -113,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // With neither the character nor decimal codes, each line is "0x" and
     // two to eight upper-case hex digits, and together they are the byte form.
-    if (!in.option1 && !in.option3) {
+    if (!in.codesLayout.showCharacter && !in.codesLayout.decimal) {
         std::u16string allDigits;
         for (const std::u16string& line : lines) {
             check(line.size() >= 4 && line.size() <= 10 && line.size() % 2 == 0 &&

@@ -1,14 +1,15 @@
 #include "command_line.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include "conversion/help_text.h"
 #include "conversion/version.h"
 
 namespace {
@@ -19,41 +20,30 @@ namespace {
 // one line.
 struct HelpRow {
     const char* names; // indented as in the terminal's column
-    const char* description;
+    std::string description;
 };
 
-constexpr HelpRow helpOptions[] = {
-    {"      --code-page N",
-     "convert with the Windows code page N for the whole run instead of the system's: 874, 932, "
-     "936, 949, 950, 1250 to 1258, 28591 (ISO-8859-1), 54936 (GB18030) or 65001 (UTF-8)"},
-    {"  -h, --help", "show this help and exit"},
-    {"  -v, --version", "show the version and licence and exit"},
-};
+std::vector<HelpRow> helpOptions()
+{
+    return {
+        {"      --code-page N",
+         "convert with the Windows code page N for the whole run instead of the system's: " +
+             durerur::listedCodePages(durerur::supportedCodePages())},
+        {"  -h, --help", "show this help and exit"},
+        {"  -v, --version", "show the version and licence and exit"},
+    };
+}
 
 constexpr char helpDescription[] =
     "Looks up the byte codes of characters and the characters of byte codes in a window, in the "
     "system's ANSI code page or in the one that --code-page chooses. An unknown option or a bad "
     "value ends the program with exit status 2 before the window opens.";
 
-// `text` broken at spaces into lines that end by column `width` (a longer
-// word stays whole). Every line starts at column `indent`: the caller has
-// filled the first one up to there, the others start with spaces.
+// `text` wrapped for the terminal (durerur::wrapped).
 QString wrapped(const QString& text, qsizetype width, qsizetype indent)
 {
-    QString out;
-    qsizetype column = indent;
-    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
-        if (column > indent && column + 1 + word.size() > width) {
-            out += u'\n' + QString(indent, u' ');
-            column = indent;
-        } else if (column > indent) {
-            out += u' ';
-            ++column;
-        }
-        out += word;
-        column += word.size();
-    }
-    return out;
+    return QString::fromStdString(durerur::wrapped(text.toStdString(), static_cast<std::size_t>(width),
+                                                   static_cast<std::size_t>(indent)));
 }
 
 QString helpText(const QString& name, bool forBox)
@@ -65,9 +55,9 @@ QString helpText(const QString& name, bool forBox)
     QString text = QStringLiteral("Usage: %1 [OPTION]...\n").arg(name);
     text += (forBox ? QString::fromLatin1(helpDescription) : wrapped(QString::fromLatin1(helpDescription), width, 0))
             + QStringLiteral("\n\nOptions:\n");
-    for (const HelpRow& row : helpOptions) {
+    for (const HelpRow& row : helpOptions()) {
         const QString names = QString::fromLatin1(row.names);
-        const QString description = QString::fromLatin1(row.description);
+        const QString description = QString::fromStdString(row.description);
         if (forBox)
             text += names.trimmed() + QStringLiteral(": ") + description + u'\n';
         else
@@ -109,17 +99,6 @@ QString typedOption(const QStringList& arguments, const QString& name)
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
-// The number of --code-page: decimal digits only, as durerur-cli takes it.
-std::optional<unsigned> codePageNumber(const QString& text)
-{
-    const std::string digits = text.toStdString();
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size())
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments, const QString& programName)
@@ -155,7 +134,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& progra
                        programName);
     std::optional<unsigned> number;
     for (const QString& value : parser.values(codePage)) {
-        number = codePageNumber(value);
+        number = durerur::parseCodePageNumber(value.toStdString());
         if (!number)
             return failure(QStringLiteral("--code-page needs a code-page number, not '%1'").arg(value),
                            programName);

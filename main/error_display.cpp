@@ -108,7 +108,8 @@ QString errorText(std::exception_ptr error)
         text = inner && !inner->isEmpty() ? *inner : messageOf(e);
     } catch (...) {
     }
-    if (!text.isEmpty() && text.back().unicode() > u'.')
+    const std::u16string_view units(QStringView(text).utf16(), static_cast<std::size_t>(text.size()));
+    if (durerur::needsFullStop(units))
         text += u'.';
     return elided(text);
 }

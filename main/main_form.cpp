@@ -161,6 +161,12 @@ void TForm1::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
+bool TForm1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    fixedSize_.enforce(*this, eventType, message);
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
 // Centres the whole window, frame included, on the screen's work area, as
 // Windows centres a window. The frame is known from the native window: on
 // Windows from its style; under X11 only once a window manager has framed it,
@@ -184,8 +190,10 @@ void TForm1::btn1Click()
         return;
     }
     mmo1->clear();
-    showResult(durerur::TextToCodes(text, chk1->isChecked(), chk2->isChecked(),
-                                    chk3->isChecked(), codePage()));
+    const durerur::CodesLayout layout{.showCharacter = chk1->isChecked(),
+                                      .perLine = chk2->isChecked(),
+                                      .decimal = chk3->isChecked()};
+    showResult(durerur::TextToCodes(text, layout, codePage()));
 }
 
 void TForm1::btn2Click()
@@ -198,8 +206,10 @@ void TForm1::btn2Click()
         return;
     }
     mmo1->clear();
-    showResult(durerur::CodesToText(codes, chk4->isChecked(), chk5->isChecked(),
-                                    chk6->isChecked(), codePage()));
+    const durerur::CharsLayout layout{.showCode = chk4->isChecked(),
+                                      .perLine = chk5->isChecked(),
+                                      .decimal = chk6->isChecked()};
+    showResult(durerur::CodesToText(codes, layout, codePage()));
 }
 
 void TForm1::btn3Click()

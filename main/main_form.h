@@ -9,6 +9,7 @@
 
 #include "conversion/code_page.h"
 #include "conversion/lines.h"
+#include "fixed_size.h"
 #include "link_label.h"
 #include "ui_main_form.h"
 
@@ -44,6 +45,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The window keeps its fixed size whoever resizes it (see FixedSize).
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -64,4 +67,5 @@ private:
 
     const durerur::CodePage* codePage_;
     bool centred_ = false;
+    FixedSize fixedSize_;
 };

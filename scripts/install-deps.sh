@@ -15,7 +15,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm
   fonts-wqy-microhei
-  xvfb xauth xdotool imagemagick libxcb1-dev
+  xvfb xauth xdotool x11-utils imagemagick libxcb1-dev
   dpkg-dev file valgrind
   help2man lintian devscripts
   xxd time python3
@@ -28,7 +28,7 @@ packages=(
 # and the copyright files of the MinGW-w64 packages.
 windows_packages=(cmake make googletest g++-mingw-w64-x86-64 wine wine64 unicode-data bzip2
   dpkg-dev qt6-base-dev-tools qt6-base-dev ninja-build nsis fonts-wine
-  xvfb xauth xdotool xclip imagemagick
+  xvfb xauth xdotool xclip x11-utils imagemagick
   python3 qt6-documentation-tools mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix)
 # The reproducible-build check (all of the above and both packages, twice)
 # also compares what differs with diffoscope.

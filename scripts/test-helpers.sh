@@ -27,6 +27,13 @@
 #   program in app_pid to end (TENTHS as for wait_for_exit). Returns its exit
 #   status, or 124 while it is still running; once it has ended, app_pid is
 #   empty.
+# check_fixed_size WINDOW WIDTH HEIGHT WORKDIR: checks that WINDOW is
+#   WIDTH x HEIGHT, with that as its minimum and maximum size in
+#   WM_NORMAL_HINTS (needs xprop), resizes it from outside to 600 x 500 and then to
+#   300 x 200 (as a script or a tiling window manager can, whatever its size
+#   hints say), and checks that a second after each it still has its size and
+#   place and that the screen outside it is as before (screenshots in
+#   WORKDIR). Prints what differs and returns 1 otherwise.
 # wait_for_exit PID [TENTHS]: waits up to TENTHS tenths of a second (default
 #   100) for the background process PID to end. Returns its exit status, or
 #   124 while it is still running.
@@ -123,6 +130,49 @@ close_with_escape() {
   wait_for_exit "$app_pid" "${2:-100}" || status=$?
   [[ $status -ne 124 ]] && app_pid=
   return "$status"
+}
+
+# "X Y WIDTH HEIGHT" of an X window.
+_window_geometry() {
+  xdotool getwindowgeometry --shell "$1" |
+    awk -F= '$1 == "X" { x = $2 } $1 == "Y" { y = $2 } $1 == "WIDTH" { w = $2 }
+             $1 == "HEIGHT" { h = $2 } END { print x, y, w, h }'
+}
+
+check_fixed_size() {
+  local window=$1 width=$2 height=$3 workdir=$4 hints before after x y size shot changed
+  hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+  if [[ "$hints" != *"minimum size: $width by $height"* || "$hints" != *"maximum size: $width by $height"* ]]; then
+    echo "no fixed size in the size hints: $hints" >&2
+    return 1
+  fi
+  before=$(_window_geometry "$window")
+  read -r x y _ _ <<<"$before"
+  if [[ "$before" != "$x $y $width $height" ]]; then
+    echo "the window is not ${width}x$height: $before" >&2
+    return 1
+  fi
+  import -window root "$workdir/before-resize.png"
+  for size in 600x500 300x200; do
+    xdotool windowsize "$window" "${size%x*}" "${size#*x}"
+    sleep 1
+    after=$(_window_geometry "$window")
+    if [[ "$after" != "$before" ]]; then
+      echo "resized from outside to $size: x, y, width, height $before became $after" >&2
+      return 1
+    fi
+    import -window root "$workdir/after-resize.png"
+    # The window itself is blacked out: its text cursor blinks.
+    for shot in before after; do
+      convert "$workdir/$shot-resize.png" -fill black \
+        -draw "rectangle $x,$y $((x + width - 1)),$((y + height - 1))" "$workdir/$shot-outside.png"
+    done
+    changed=$(compare -metric AE "$workdir/before-outside.png" "$workdir/after-outside.png" null: 2>&1) || true
+    if [[ "$changed" != 0 ]]; then
+      echo "resized from outside to $size: $changed pixels outside the window changed" >&2
+      return 1
+    fi
+  done
 }
 
 wait_for_exit() {

@@ -62,7 +62,7 @@ const Case cases[] = {
     {"LeftAloneSaysWhy", {"fix", "-e"}, "烫烫烫\n", 0, "烫烫烫\n",
      "line 1: left alone: uninitialised memory (bytes CC or CD) read as 936\n"},
     {"LostBytes", {"fix", "-e"}, "\xC3\xA4\xC2\xB8\xEF\xBF\xBD\xC3\xA8\xC2\xA6\xC2\x81\n", 0,
-     "\xEF\xBF\xBD要\n", "line 1: 65001 as 28591 (1 character lost)\n"},
+     "\xEF\xBF\xBD要\n", "line 1: 65001 as 1252 (1 character lost)\n"},
     {"EmptyInput", {"fix"}, "", 0, "", ""},
     {"NotUtf8", {"fix"}, "ÖÐÎÄ±àÂë\nok\n\xFF\n", 2, "中文编码\nok\n",
      "durerur-cli: standard input is not valid UTF-8 at byte 20\n"},

@@ -40,8 +40,7 @@ std::string readBack(const std::string& text, const CodePage& codePage)
     const std::u16string units = *fromUtf8(text);
     std::u16string back;
     detail::forEachCharacter(units, [&](std::u16string_view character) {
-        appendCodeEntry(back, valueOfBytes(codePage.encode(character)), false, false, codePage,
-                        CodeWidth::whole);
+        appendCodeEntry(back, valueOfBytes(codePage.encode(character)), {}, codePage, CodeWidth::whole);
     });
     return toUtf8(back) + "\n";
 }

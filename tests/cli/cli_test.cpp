@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "cli.h"
+#include "command.h"
 #include "conversion/code_page.h"
 
 namespace durerur {
@@ -508,6 +509,66 @@ TEST(CliStreaming, CodesAreWrittenInPiecesNotHeldWhole)
         EXPECT_GT(out.total, 6 * input.size());
         EXPECT_LE(out.largest, std::size_t{1} << 18) << args[1];
     }
+}
+
+// The command table's reading of options, with a command of every kind of
+// option: a flag with a letter, one without, and one that takes a value.
+constexpr cli::Option demoOptions[] = {
+    {'x', "extra", "a flag"},
+    {0, "long-only", "a flag without a letter"},
+    {0, "from", "an option with a value", true},
+};
+constexpr cli::Command demoCommands[] = {
+    {"demo", "TEXT", "a command for the test", demoOptions, nullptr},
+    {"other", "TEXT", "another", {}, nullptr},
+};
+
+cli::Request parsed(const std::vector<std::string>& arguments)
+{
+    return cli::parseArguments(demoCommands, arguments);
+}
+
+std::string usageError(const std::vector<std::string>& arguments)
+{
+    try {
+        parsed(arguments);
+    } catch (const cli::UsageError& e) {
+        return e.message;
+    }
+    return "<no error>";
+}
+
+TEST(CliCommandTable, ReadsEachKindOfOption)
+{
+    const cli::Request r = parsed({"demo", "-x", "a", "--from", "936", "--long-only", "--from=1", "--", "-x"});
+    EXPECT_EQ(r.action, cli::Request::Action::run);
+    EXPECT_EQ(r.command, &demoCommands[0]);
+    EXPECT_TRUE(r.options.has("extra"));
+    EXPECT_TRUE(r.options.has("long-only"));
+    EXPECT_FALSE(r.options.has("from"));
+    EXPECT_EQ(r.options.value("from"), "1"); // the last one counts
+    EXPECT_EQ(r.options.value("extra"), std::nullopt);
+    EXPECT_EQ(r.options.operands, (std::vector<std::string>{"a", "-x"}));
+
+    const cli::Request plain = parsed({"other", "--code-page=936"});
+    EXPECT_EQ(plain.command, &demoCommands[1]);
+    EXPECT_EQ(plain.options.codePage, 936u);
+    EXPECT_TRUE(plain.options.flags.empty());
+}
+
+TEST(CliCommandTable, FaultsNameTheArgument)
+{
+    EXPECT_EQ(usageError({}), "missing command: demo or other");
+    EXPECT_EQ(usageError({"nope"}), "unknown command 'nope': expected demo or other");
+    EXPECT_EQ(usageError({"demo", "--from"}), "--from needs a value");
+    EXPECT_EQ(usageError({"demo", "--extra=1"}), "unknown option '--extra=1'");
+    EXPECT_EQ(usageError({"demo", "-xf"}), "unknown option '-f' in '-xf' (a negative code goes after --)");
+    // Another command's option, and a value option's letter, are unknown.
+    EXPECT_EQ(usageError({"other", "-x"}), "unknown option '-x' in '-x' (a negative code goes after --)");
+    EXPECT_EQ(usageError({"other", "--from", "1"}), "unknown option '--from'");
+    // Help wins over a fault, even in place of a value.
+    EXPECT_EQ(parsed({"demo", "--bogus", "--help"}).action, cli::Request::Action::help);
+    EXPECT_EQ(parsed({"demo", "--from", "-h"}).action, cli::Request::Action::help);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "application.h"
 #include "command_line.h"
 #include "conversion/code_page.h"
+#include "conversion/help_text.h"
 #include "conversion/version.h"
 #include "main_form.h"
 
@@ -147,10 +148,11 @@ void CommandLineTest::texts()
     for (const QString& line : help.text.split(u'\n'))
         QVERIFY2(line.size() <= 79, qPrintable(line));
     // A message box wraps by itself: there an option is one line.
-    QVERIFY(help.boxText.contains(QStringLiteral(
-        "\n--code-page N: convert with the Windows code page N for the whole run instead of the "
-        "system's: 874, 932, 936, 949, 950, 1250 to 1258, 28591 (ISO-8859-1), 54936 (GB18030) or 65001 "
-        "(UTF-8)\n")));
+    // It names the code pages that open here (Wine has no GB18030).
+    QVERIFY(help.boxText.contains(
+        QStringLiteral("\n--code-page N: convert with the Windows code page N for the whole run instead of the "
+                       "system's: ") +
+        QString::fromStdString(durerur::listedCodePages(durerur::supportedCodePages())) + u'\n'));
     QVERIFY(help.boxText.contains(QStringLiteral("\n-h, --help: show this help and exit\n")));
 }
 

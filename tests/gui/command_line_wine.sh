@@ -5,7 +5,8 @@
 # and 2 once OK is pressed, the window never opening for the bad option;
 # --code-page 936 opens the window, under the C locale (code page 1252), with
 # a fixed frame (no resize or maximise in _MOTIF_WM_HINTS, minimum and
-# maximum size 491 x 403), and converts a pasted 中 to 0xD6D0.
+# maximum size 491 x 403) that keeps its size when resized from outside, and
+# converts a pasted 中 to 0xD6D0.
 #   tests/gui/command_line_wine.sh WINEPREFIX Durerur.exe [SCREENSHOT_STEM]
 # The prefix must not have a Wine server running without a display. Exit
 # status 77 (skipped) when Xvfb, xdotool, xclip, xprop or import is missing.
@@ -59,10 +60,9 @@ sleep 1
 # Functions: move, minimise, close (no resize 0x2, no maximise 0x10).
 motif=$(xprop -id "$window" _MOTIF_WM_HINTS)
 [[ "$motif" == *"= 0x3, 0x2c, "* ]] || fail "not a fixed frame: $motif"
-sizes=$(xprop -id "$window" WM_NORMAL_HINTS)
-[[ "$sizes" == *"minimum size: 491 by 403"* && "$sizes" == *"maximum size: 491 by 403"* ]] ||
-  fail "no fixed size: $sizes"
 echo "fixed frame: $motif"
+check_fixed_size "$window" 491 403 "$workdir" || fail "no fixed size"
+echo "resized from outside to 600 x 500 and 300 x 200: still 491 x 403, the screen outside it unchanged"
 
 xdotool windowfocus --sync "$window"
 printf '中' | xclip -selection clipboard

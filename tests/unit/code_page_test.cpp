@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,29 @@ TEST_P(OpenCodePageTest, OpensOnlyAnsiCodePages)
 
 INSTANTIATE_TEST_SUITE_P(Rows, OpenCodePageTest, testing::ValuesIn(openCases),
                          caseName<OpenCase>);
+
+// The number of --code-page: decimal digits, nothing else.
+TEST(ParseCodePageNumber, TakesDecimalDigitsOnly)
+{
+    const std::pair<std::string_view, std::optional<unsigned>> rows[] = {
+        {"936", 936u},
+        {"0", 0u},
+        {"00936", 936u},
+        {"4294967295", 4294967295u},
+        {"4294967296", std::nullopt}, // beyond unsigned: not cut to 0
+        {"99999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"-1", std::nullopt},
+        {"+936", std::nullopt},
+        {" 936", std::nullopt},
+        {"936 ", std::nullopt},
+        {"0x3A8", std::nullopt},
+        {"936abc", std::nullopt},
+        {"Ù£", std::nullopt}, // ARABIC-INDIC DIGIT THREE
+    };
+    for (const auto& [text, number] : rows)
+        EXPECT_EQ(parseCodePageNumber(text), number) << "'" << text << "'";
+}
 
 // Every code page the program opens, by the same rules.
 class EachCodePageTest : public test::SkipsMissingTables<unsigned> {};

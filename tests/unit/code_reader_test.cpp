@@ -14,33 +14,34 @@ namespace durerur {
 namespace {
 
 using test::caseName;
+using enum CodeWidth;
 
 struct ReadCase {
     const char* name;
     friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
     bool decimal;
-    bool whole;
+    CodeWidth width;
     std::u16string text;
     std::vector<std::uint32_t> values;
     std::optional<std::u16string> quoted = std::nullopt; // the bad code's quoted text
 };
 
 const ReadCase readCases[] = {
-    {"SpacesTabsLineBreaks", false, false, u"  41\t42\r\n43\n\n 44 ", {0x41, 0x42, 0x43, 0x44}},
-    {"OtherControlsSeparateToo", false, false, u"41\x01" u"42", {0x41, 0x42}},
-    {"HexIsReadWide", false, false, u"D6D0 FFFFFFFF", {0xD6D0, 0xFFFFFFFF}},
-    {"PrefixNotAllowedWithoutWhole", false, false, u"41 0x42", {0x41}, u"0x0x42"},
-    {"WholePrefixOptional", false, true, u"0x41 0XD6D0 42 0 00 0x0", {0x41, 0xD6D0, 0x42, 0, 0, 0}},
-    {"WholeZeroThenDigit", false, true, u"01 0A", {1, 0x0A}},
-    {"WholeBadAfterPrefix", false, true, u"0x4G", {}, u"0x4G"},
-    {"WholeNineDigitsTooMany", false, true, u"0x123456789", {}, u"0x123456789"},
-    {"WholeLeadingZerosDoNotCount", false, true, u"0x0000000012345678", {0x12345678}},
-    {"Decimal", true, false, u"65 -191 $41 0x41", {65, 0xFFFFFF41, 0x41, 0x41}},
-    {"DecimalSignedWithoutWhole", true, false, u"2147483648", {}, u"2147483648"},
-    {"DecimalUnsignedWithWhole", true, true, u"4294967295 2147483648", {0xFFFFFFFF, 0x80000000}},
-    {"DecimalBeyondWithWhole", true, true, u"4294967296", {}, u"4294967296"},
-    {"BadCodeQuotedAsTyped", false, false, u"41 4G 42", {0x41}, u"0x4G"},
-    {"Empty", false, true, u" \t\r\n", {}},
+    {"SpacesTabsLineBreaks", false, lowByte, u"  41\t42\r\n43\n\n 44 ", {0x41, 0x42, 0x43, 0x44}},
+    {"OtherControlsSeparateToo", false, lowByte, u"41\x01" u"42", {0x41, 0x42}},
+    {"HexIsReadWide", false, lowByte, u"D6D0 FFFFFFFF", {0xD6D0, 0xFFFFFFFF}},
+    {"PrefixNotAllowedWithoutWhole", false, lowByte, u"41 0x42", {0x41}, u"0x0x42"},
+    {"WholePrefixOptional", false, whole, u"0x41 0XD6D0 42 0 00 0x0", {0x41, 0xD6D0, 0x42, 0, 0, 0}},
+    {"WholeZeroThenDigit", false, whole, u"01 0A", {1, 0x0A}},
+    {"WholeBadAfterPrefix", false, whole, u"0x4G", {}, u"0x4G"},
+    {"WholeNineDigitsTooMany", false, whole, u"0x123456789", {}, u"0x123456789"},
+    {"WholeLeadingZerosDoNotCount", false, whole, u"0x0000000012345678", {0x12345678}},
+    {"Decimal", true, lowByte, u"65 -191 $41 0x41", {65, 0xFFFFFF41, 0x41, 0x41}},
+    {"DecimalSignedWithoutWhole", true, lowByte, u"2147483648", {}, u"2147483648"},
+    {"DecimalUnsignedWithWhole", true, whole, u"4294967295 2147483648", {0xFFFFFFFF, 0x80000000}},
+    {"DecimalBeyondWithWhole", true, whole, u"4294967296", {}, u"4294967296"},
+    {"BadCodeQuotedAsTyped", false, lowByte, u"41 4G 42", {0x41}, u"0x4G"},
+    {"Empty", false, whole, u" \t\r\n", {}},
 };
 
 class CodeReaderTest : public testing::TestWithParam<ReadCase> {};
@@ -52,7 +53,7 @@ TEST_P(CodeReaderTest, ReadsTheSameWhereverThePiecesAreCut)
     const ReadCase& c = GetParam();
     for (std::size_t at = 0; at <= c.text.size(); ++at) {
         SCOPED_TRACE(at);
-        CodeReader reader(c.decimal, c.whole);
+        CodeReader reader(c.decimal, c.width);
         std::vector<std::uint32_t> values;
         const CodeReader::Take take = [&](std::uint32_t value) {
             values.push_back(value);
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CodeReaderTest, testing::ValuesIn(readCases), cas
 
 TEST(CodeReaderStop, NothingIsReadAfterTakeSaysStop)
 {
-    CodeReader reader(false, false);
+    CodeReader reader(false, CodeWidth::lowByte);
     std::vector<std::uint32_t> values;
     const CodeReader::Take take = [&](std::uint32_t value) {
         values.push_back(value);
@@ -91,7 +92,7 @@ TEST(CodeReaderStop, NothingIsReadAfterTakeSaysStop)
 
 TEST(CodeReaderLong, AnyLengthReadsAndAMessageStaysShort)
 {
-    CodeReader reader(false, true);
+    CodeReader reader(false, CodeWidth::whole);
     std::vector<std::uint32_t> values;
     const CodeReader::Take take = [&](std::uint32_t value) {
         values.push_back(value);

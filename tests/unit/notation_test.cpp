@@ -458,5 +458,20 @@ TEST(ConvertError, IsAStdException)
     }
 }
 
+// Both programs end a message with a full stop unless it has one, or ends in
+// a character below it (a closing bracket, a quote).
+TEST(NeedsFullStop, OnlyAfterALetterOrOtherCharacterAboveTheStop)
+{
+    EXPECT_TRUE(needsFullStop(u"no codes"));
+    EXPECT_TRUE(needsFullStop(u"''4G'' is not a valid integer value"));
+    EXPECT_TRUE(needsFullStop(u"\u4E2D"));
+    EXPECT_TRUE(needsFullStop(u"path/"));
+    EXPECT_FALSE(needsFullStop(u""));
+    EXPECT_FALSE(needsFullStop(u"done."));
+    EXPECT_FALSE(needsFullStop(u"(see above)"));
+    EXPECT_FALSE(needsFullStop(u"'x'"));
+    EXPECT_FALSE(needsFullStop(u"a-"));
+}
+
 } // namespace
 } // namespace durerur

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "conversion/code_page.h"
+#include "conversion/layout.h"
 #include "conversion/notation.h"
 
 namespace durerur::test {
@@ -19,6 +20,42 @@ std::string caseName(const testing::TestParamInfo<Case>& info)
 {
     return info.param.name;
 }
+
+// A layout written as durerur-cli's letters for it: "c" the bracketed
+// character (or code), "l" one line per entry, "d" decimal; "" for none.
+constexpr CodesLayout codes(std::string_view letters)
+{
+    return {.showCharacter = letters.find('c') != std::string_view::npos,
+            .perLine = letters.find('l') != std::string_view::npos,
+            .decimal = letters.find('d') != std::string_view::npos};
+}
+constexpr CharsLayout chars(std::string_view letters)
+{
+    return {.showCode = letters.find('c') != std::string_view::npos,
+            .perLine = letters.find('l') != std::string_view::npos,
+            .decimal = letters.find('d') != std::string_view::npos};
+}
+
+// The eight layouts of text to codes, and the eight of codes to text.
+inline constexpr CodesLayout everyCodesLayout[] = {codes(""),   codes("d"),   codes("l"),  codes("ld"),
+                                                   codes("c"),  codes("cd"),  codes("cl"), codes("cld")};
+inline constexpr CharsLayout everyCharsLayout[] = {chars(""),   chars("d"),   chars("l"),  chars("ld"),
+                                                   chars("c"),  chars("cd"),  chars("cl"), chars("cld")};
+
+// A layout in a failure message: "-cld", or "no options".
+inline std::string layoutName(bool bracketed, bool perLine, bool decimal)
+{
+    std::string name = "-";
+    if (bracketed)
+        name += 'c';
+    if (perLine)
+        name += 'l';
+    if (decimal)
+        name += 'd';
+    return name == "-" ? "no options" : name;
+}
+inline std::string layoutName(CodesLayout l) { return layoutName(l.showCharacter, l.perLine, l.decimal); }
+inline std::string layoutName(CharsLayout l) { return layoutName(l.showCode, l.perLine, l.decimal); }
 
 // A code page opened once per test program. Tests always name their code
 // page, so they never depend on the machine's locale.

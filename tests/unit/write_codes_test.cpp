@@ -76,21 +76,20 @@ struct Written {
     std::vector<std::size_t> pieceSizes;
 };
 
-Written written(const WriteCase& c, bool showCharacter, bool perLine, bool decimal)
+Written written(const WriteCase& c, CodesLayout layout)
 {
     Written w;
-    writeCodes(c.text, showCharacter, perLine, decimal, page(c.codePage), [&](std::string_view piece) {
+    writeCodes(c.text, layout, page(c.codePage), [&](std::string_view piece) {
         w.text += piece;
         w.pieceSizes.push_back(piece.size());
     });
     return w;
 }
 
-std::string expectedText(const WriteCase& c, bool showCharacter, bool perLine, bool decimal)
+std::string expectedText(const WriteCase& c, CodesLayout layout)
 {
     std::string text;
-    for (const std::u16string& line :
-         TextToCodes(c.text, showCharacter, perLine, decimal, page(c.codePage))) {
+    for (const std::u16string& line : TextToCodes(c.text, layout, page(c.codePage))) {
         appendUtf8(line, text);
         text += '\n';
     }
@@ -102,18 +101,15 @@ class WriteCodesTest : public test::SkipsMissingTables<WriteCase> {};
 TEST_P(WriteCodesTest, WritesTextToCodesLinesInBoundedPieces)
 {
     const WriteCase& c = GetParam();
-    for (int layout = 0; layout < 8; ++layout) {
-        const bool showCharacter = (layout & 4) != 0;
-        const bool perLine = (layout & 2) != 0;
-        const bool decimal = (layout & 1) != 0;
-        SCOPED_TRACE(testing::Message() << "layout " << showCharacter << perLine << decimal);
-        const Written w = written(c, showCharacter, perLine, decimal);
-        ASSERT_EQ(w.text, expectedText(c, showCharacter, perLine, decimal));
+    for (const CodesLayout layout : test::everyCodesLayout) {
+        SCOPED_TRACE(test::layoutName(layout));
+        const Written w = written(c, layout);
+        ASSERT_EQ(w.text, expectedText(c, layout));
         for (std::size_t size : w.pieceSizes) {
             EXPECT_GT(size, 0u);
             EXPECT_LE(size, pieceLimit);
         }
-        if (!perLine && !showCharacter) { // one line, however long
+        if (!layout.perLine && !layout.showCharacter) { // one line, however long
             EXPECT_EQ(w.text.find('\n'), w.text.size() - 1);
         }
     }
@@ -125,18 +121,15 @@ TEST_P(WriteCodesTest, Utf8InputWritesTheSame)
     const WriteCase& c = GetParam();
     const std::string utf8 = toUtf8(c.text);
     const WriteCase asRead{c.name, c.codePage, fromUtf8(utf8).value()};
-    for (int layout = 0; layout < 8; ++layout) {
-        const bool showCharacter = (layout & 4) != 0;
-        const bool perLine = (layout & 2) != 0;
-        const bool decimal = (layout & 1) != 0;
-        SCOPED_TRACE(testing::Message() << "layout " << showCharacter << perLine << decimal);
+    for (const CodesLayout layout : test::everyCodesLayout) {
+        SCOPED_TRACE(test::layoutName(layout));
         std::string text;
         std::size_t largest = 0;
-        writeCodes(utf8, showCharacter, perLine, decimal, page(c.codePage), [&](std::string_view piece) {
+        writeCodes(utf8, layout, page(c.codePage), [&](std::string_view piece) {
             text += piece;
             largest = std::max(largest, piece.size());
         });
-        ASSERT_EQ(text, expectedText(asRead, showCharacter, perLine, decimal));
+        ASSERT_EQ(text, expectedText(asRead, layout));
         EXPECT_LE(largest, pieceLimit);
     }
 }
@@ -149,7 +142,7 @@ TEST(WriteCodes, IllFormedUtf8WritesNothing)
     std::string utf8(100000, 'A');
     utf8 += "\xFF";
     int calls = 0;
-    EXPECT_THROW(writeCodes(utf8, false, true, false, page(1252), [&](std::string_view) { ++calls; }),
+    EXPECT_THROW(writeCodes(utf8, test::codes("l"), page(1252), [&](std::string_view) { ++calls; }),
                  std::invalid_argument);
     EXPECT_EQ(calls, 0);
 }
@@ -160,7 +153,7 @@ TEST(WriteCodes, LongTextComesInSeveralPieces)
     const std::u16string text(200000, u'A');
     std::size_t pieces = 0;
     std::size_t total = 0;
-    writeCodes(text, false, false, false, page(1252), [&](std::string_view piece) {
+    writeCodes(text, {}, page(1252), [&](std::string_view piece) {
         ++pieces;
         total += piece.size();
     });
@@ -172,7 +165,7 @@ TEST(WriteCodes, ExceptionFromTheSinkStopsTheWriting)
 {
     const std::u16string text(100000, u'A');
     int calls = 0;
-    EXPECT_THROW(writeCodes(text, true, true, true, page(1252),
+    EXPECT_THROW(writeCodes(text, test::codes("cld"), page(1252),
                             [&](std::string_view) {
                                 if (++calls == 2)
                                     throw std::runtime_error("cannot write");
@@ -190,13 +183,13 @@ TEST(SharedCodePage, ThreadsGetTheSameCodes)
         SCOPED_TRACE(number);
         std::u16string text = unitRange(0x4E00, 0x6000) + unitRange(0x80, 0x400);
         text += repeated(u"\U0001F600\U00020000\xD800", 200);
-        const Lines expected = TextToCodes(text, true, true, true, CodePage::open(number));
+        const Lines expected = TextToCodes(text, test::codes("cld"), CodePage::open(number));
 
         const CodePage shared = CodePage::open(number);
         std::vector<Lines> results(4);
         std::vector<std::thread> threads;
         for (Lines& result : results)
-            threads.emplace_back([&] { result = TextToCodes(text, true, true, true, shared); });
+            threads.emplace_back([&] { result = TextToCodes(text, test::codes("cld"), shared); });
         for (std::thread& t : threads)
             t.join();
         for (const Lines& result : results)

@@ -1,0 +1,115 @@
+// durerur-cli's commands: what each takes on the command line and the filter
+// that runs it. cli.cpp holds the table of commands; each filter lives in a
+// file of its own.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "conversion/code_page.h"
+#include "conversion/stream.h"
+#include "output.h"
+
+namespace durerur::cli {
+
+// An option of one command: a flag such as -l and --per-line, or, with
+// `value`, an option that takes the next argument (--name VALUE or
+// --name=VALUE; such an option has no letter). Every command also takes
+// --code-page N, --help (-h) and "--", which ends the options.
+struct Option {
+    char letter;           // the short form (-l), bundled as -cld; 0 for none
+    std::string_view name; // the long form without its dashes ("per-line")
+    // What --help says, after "-l, --per-line  "; a line break in it goes on
+    // in the same column.
+    std::string_view help;
+    bool value = false;
+};
+
+// The options a command was given.
+struct Options {
+    // Whether the flag of that long name was given.
+    bool has(std::string_view name) const;
+    // The last value given to that option, if any.
+    std::optional<std::string> value(std::string_view name) const;
+
+    std::vector<std::string_view> flags; // long names, as given
+    std::vector<std::pair<std::string_view, std::string>> values;
+    std::optional<unsigned> codePage;
+    std::vector<std::string> operands;
+};
+
+// What a command's filter works with. The input is the operands joined with
+// single spaces (checked to be UTF-8) or, without any, standard input with
+// its final line break dropped or kept (Command::finalLineBreak); nothing of
+// it has been read yet.
+struct CommandRun {
+    const Options& options;
+    TextSource& input;
+    const CodePage& codePage;
+    Output& out;
+    Output& err;
+};
+
+// Runs a command and returns its exit status (ExitStatus). Failures it
+// reports itself go to `err` (tell); a WriteError, ReadError, bad_alloc or
+// other exception it lets through becomes runCli's message and status 1.
+using Filter = int (*)(const CommandRun& run);
+
+struct Command {
+    std::string_view name;
+    // The operand in the usage line ("TEXT").
+    std::string_view operand;
+    // What --help says after the name; a line break in it goes on in the
+    // same column.
+    std::string_view help;
+    std::span<const Option> options;
+    Filter filter;
+    // Whether a line break at the very end of standard input is part of the
+    // text (fix keeps every line's end) or dropped.
+    FinalLineBreak finalLineBreak = FinalLineBreak::drop;
+};
+
+// A fault in the command line: the message durerur-cli shows before "Try
+// 'durerur-cli --help'.".
+struct UsageError {
+    std::string message;
+};
+
+// What a command line asks for.
+struct Request {
+    enum class Action { help, version, run } action = Action::run;
+    const Command* command = nullptr; // for run: an entry of the table
+    Options options;
+};
+
+// Reads a command line (without the program name) against a table of
+// commands: the command's name first (or --help, -h, --version), then its
+// options, --code-page N (or --code-page=N) and operands in any order, "--"
+// ending the options. Short flags bundle (-cld). --help or -h anywhere
+// before "--" wins over everything, errors included; otherwise the first
+// fault is thrown as UsageError.
+Request parseArguments(std::span<const Command> commands, const std::vector<std::string>& arguments);
+
+// A message on standard error. If even that fails there is nowhere left to
+// say so, and the exit status still tells.
+void tell(Output& err, std::string_view message) noexcept;
+
+// The library's sink (CodeWriter, CharsWriter, PieceWriter) writing to `out`.
+inline WriteBytes writingTo(Output& out)
+{
+    return [&out](std::string_view bytes) { out.write(bytes); };
+}
+
+// The message for input that is not UTF-8.
+void tellNotUtf8(Output& err, const NotUtf8& e);
+
+// The filters.
+int codesFilter(const CommandRun& run);
+int charsFilter(const CommandRun& run);
+int fixFilter(const CommandRun& run);
+
+} // namespace durerur::cli

@@ -1,0 +1,125 @@
+// The edges of a conversion that streams: UTF-8 read a block at a time and
+// handed on as whole characters (TextSource), and UTF-8 gathered and handed
+// on in pieces (PieceWriter). Any amount of text passes in constant memory.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "utf8.h"
+
+namespace durerur {
+
+// Input that is not well-formed UTF-8 (as fromUtf8 judges it). offset() is
+// the first bad byte's, from 0; what() says "not valid UTF-8 at byte N".
+class NotUtf8 : public std::invalid_argument {
+public:
+    explicit NotUtf8(std::uint64_t offset);
+    std::uint64_t offset() const noexcept { return offset_; }
+
+private:
+    std::uint64_t offset_;
+};
+
+// Where the bytes come from: reads up to `size` bytes (at least 1) into
+// `buffer` and returns how many; 0 only at the end of the input. What it
+// throws propagates from TextSource::next().
+using ReadBytes = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+// Where the bytes go: each call hands on the next piece. What it throws
+// propagates and stops the writing.
+using WriteBytes = std::function<void(std::string_view bytes)>;
+
+// Whether a trailing line break ("\n" or "\r\n") at the very end of the
+// input is part of the text: a line typed or piped in ends with one that is
+// not.
+enum class FinalLineBreak { keep, drop };
+
+// UTF-8 read in blocks of 64 KiB and handed on as UTF-16 in whole
+// characters: a character split between two reads is joined. Memory: one
+// block, plus whatever the caller leaves unconverted.
+//
+//     TextSource source(read, FinalLineBreak::drop);
+//     bool more = true;
+//     while (more) {
+//         more = source.next();
+//         source.convert([&](std::u16string_view text) { ...; return true; });
+//     }
+class TextSource {
+public:
+    static constexpr std::size_t blockSize = 64 * 1024;
+
+    TextSource(ReadBytes read, FinalLineBreak finalLineBreak);
+    ~TextSource();
+    TextSource(const TextSource&) = delete;
+    TextSource& operator=(const TextSource&) = delete;
+
+    // Reads the next block. Returns false at the end of the input, once the
+    // bytes held have been made ready. A line break that may be the input's
+    // last (with FinalLineBreak::drop) is held back until the next block
+    // shows whether more follows.
+    bool next();
+
+    // The bytes that are ready to convert: all held so far but a character
+    // or final line break the next block may complete.
+    std::string_view ready() const { return std::string_view(held_).substr(0, ready_); }
+
+    // Converts the ready bytes, handing their characters to `take` in pieces
+    // of at most 16 Ki units; `take` returns false to stop (the ready bytes
+    // are then kept). Throws NotUtf8 after handing on the characters before
+    // a bad byte.
+    template <typename Take>
+    void convert(Take take)
+    {
+        std::string_view rest = ready();
+        while (!rest.empty()) {
+            const Utf8Part part = decodeUtf8Part(rest, units_.get(), blockUnits);
+            if (part.units != 0 && !take(std::u16string_view(units_.get(), part.units)))
+                return;
+            if (part.illFormed)
+                throw NotUtf8(offset_ + (ready_ - rest.size()));
+        }
+        consumeReady();
+    }
+
+private:
+    static constexpr std::size_t blockUnits = 16 * 1024;
+    void consumeReady();
+
+    ReadBytes read_;
+    FinalLineBreak finalLineBreak_;
+    bool ended_ = false;
+    std::unique_ptr<char[]> block_;
+    std::unique_ptr<char16_t[]> units_;
+    std::string held_;
+    std::size_t ready_ = 0;
+    std::uint64_t offset_ = 0; // of held_'s first byte in the input
+};
+
+// UTF-8 gathered and handed to `sink` in pieces: a piece leaves as soon as
+// pieceSize bytes or more are held, so it is at most pieceSize plus the
+// last write. Nothing is written on destruction: flush() hands on the rest.
+class PieceWriter {
+public:
+    static constexpr std::size_t pieceSize = 64 * 1024;
+
+    explicit PieceWriter(WriteBytes sink) : sink_(std::move(sink)) {}
+
+    void write(std::string_view utf8);
+    // As UTF-8, a lone surrogate as U+FFFD (appendUtf8).
+    void write(std::u16string_view text);
+    // Hands on whatever is held, if anything.
+    void flush();
+
+private:
+    void handOnFull();
+
+    WriteBytes sink_;
+    std::string held_;
+};
+
+} // namespace durerur
