@@ -52,7 +52,7 @@ bench-cli: build
 # common pair of code pages by two readers; fails below its floors.
 bench-fix: build
 	scripts/install-deps.sh --bench-fix
-	bench/fix-corpus.py --garble build/default/bin/fix_garble --fix build/default/bin/fix_lines
+	bench/fix-corpus.py --garble build/default/bin/fix_garble --fix 'build/default/bin/durerur-cli fix'
 
 # CodesToText may cost at most twice as much with 16 MiB of text after the
 # 256th code (instruction counts, so a busy machine gives the same answer).

@@ -50,7 +50,8 @@ clean = ['The quick brown fox jumps over the lazy dog; 0123456789.',
          '日本語の文章です。カタカナも含みます。',
          '한국어 문장입니다. 잘 읽힙니다.',
          'Привет, как дела? Всё хорошо.',
-         'Größe, Gerät, München und Übermut — « très cher » 20 €',
+         'Größe, Gerät, München und Übermut – 20 €',
+         'Ça coûte « très cher », dit-il à l’école.',
          'emoji 😀🚀 and math ∑ ∫ √ ≤ ≥ ∞',
          'int main() { return a[i] + b->c; } // https://example.org/x?y=1']
 garbled = [l.encode('utf-8').decode(page, 'replace') for l in clean

@@ -141,6 +141,7 @@ Script scriptOf(char32_t c)
 
 bool isCjk(Script s) { return s == Script::han || s == Script::kana || s == Script::hangul; }
 bool isLatin(Script s) { return s == Script::latin || s == Script::latinExtra; }
+bool isAlphabetic(Script s) { return isLatin(s) || s == Script::cyrillic || s == Script::greek; }
 
 bool isUpperLatinExtra(char32_t c) { return (c >= 0xC0 && c <= 0xDE && c != 0xD7); }
 bool isLowerLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7); }
@@ -359,7 +360,7 @@ std::uint32_t unitCost(const Tables& t, char32_t c)
 // The cost of `text` as text written in `page` (0: any), in tenths: its
 // characters' costs, a page's own preferences, and the traces a wrong reading
 // leaves between characters.
-std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
+std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page, bool languages = true)
 {
     std::uint32_t total = 0;
     Script previous = Script::blank;
@@ -367,7 +368,7 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
     Script beforeSpace = Script::blank;
     Script beforePrevious = Script::blank;
     bool previousSymbol = false;
-    std::uint32_t languages = anyLanguage;
+    std::uint32_t shared = anyLanguage;
     for (char32_t c : text) {
         std::uint32_t cost = unitCost(t, c);
         const Script script = scriptOf(c);
@@ -390,7 +391,7 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
         }
         total += cost;
         if (script == Script::latinExtra)
-            languages &= languagesOf(c);
+            shared &= languagesOf(c);
         if (c == ' ') {
             beforeSpace = previous;
             beforePrevious = Script::blank;
@@ -426,8 +427,8 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
             (previousChar >= 0x2500 && previousChar <= 0x257F && script != Script::blank &&
              script != Script::latin))
             total += 30;
-        // A symbol between two letters ("wspó³dzielona").
-        if (previousSymbol && beforePrevious != Script::blank && script != Script::blank)
+        // A symbol between two letters of an alphabet ("wspó³dzielona").
+        if (previousSymbol && isAlphabetic(beforePrevious) && isAlphabetic(script))
             total += 30;
         // A lone CJK character among Latin text ("»root«" read as 950 is
         // "罈root竄", "wartoœæ" read as 936 "warto滄").
@@ -445,7 +446,7 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
         previousSymbol = c >= 0xA0 && script == Script::blank && cost >= 25;
         beforeSpace = Script::blank;
     }
-    if (languages == 0)
+    if (languages && shared == 0)
         total += 60;
     return total;
 }
@@ -755,7 +756,7 @@ constexpr std::int64_t ambiguityMargin = 20;
 constexpr std::string_view replacedBytes = "its bytes were already replaced (U+FFFD) when it was read";
 
 // A character that costs this much (æ, ³, 罈, ｫ) gets a line a closer look.
-constexpr std::uint32_t suspiciousCost = 45;
+constexpr std::uint32_t suspiciousCost = 55;
 
 constexpr std::u32string_view hotMemory = U"\u70EB\u70EB";    // 烫烫: bytes CC CC
 constexpr std::u32string_view clearedHeap = U"\u5C6F\u5C6F";  // 屯屯: bytes CD CD
@@ -899,7 +900,7 @@ LineRepair Repairer::repair(std::u32string_view line) const
     const auto above = static_cast<std::size_t>(
         std::count_if(line.begin(), line.end(), [](char32_t c) { return c >= 0x80; }));
     const auto replaced = static_cast<std::size_t>(std::count(line.begin(), line.end(), replacementCharacter));
-    if (replaced * 2 >= above && replaced > 0) {
+    if (replaced * 4 >= above * 3 && replaced > 0) {
         result.leftAlone = replacedBytes;
         return result;
     }
