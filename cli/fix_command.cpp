@@ -16,22 +16,6 @@ namespace {
 // character), so this bounds it, whatever the input.
 constexpr std::size_t maxRepairedLine = std::size_t{64} << 10;
 
-std::u32string codePoints(std::string_view utf8)
-{
-    std::u32string out;
-    out.reserve(utf8.size());
-    for (std::size_t k = 0; k < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[k]);
-        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? b : b & (0x7Fu >> length);
-        for (std::size_t j = 1; j < length && k + j < utf8.size(); ++j)
-            c = (c << 6) | (static_cast<unsigned char>(utf8[k + j]) & 0x3Fu);
-        out += c;
-        k += length;
-    }
-    return out;
-}
-
 // Writes each line repaired, or as it came, and says on standard error what
 // was done when asked to.
 class LineFixer {
@@ -51,7 +35,7 @@ public:
             out_.write(end);
             return;
         }
-        const LineRepair repair = repairer_.repair(codePoints(text));
+        const LineRepair repair = repairer_.repair(codePointsOf(text));
         if (repair.changed) {
             repaired_.clear();
             for (char32_t c : repair.text) {

@@ -8,6 +8,7 @@
 
 #include "code_page.h"
 #include "hanzi_frequency.h"
+#include "utf8.h"
 
 namespace durerur {
 namespace {
@@ -872,16 +873,7 @@ bool Repairer::suspicious(std::string_view utf8) const
     if (i == utf8.size())
         return false;
     thread_local std::u32string line;
-    line.clear();
-    for (std::size_t k = 0; k < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[k]);
-        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? b : b & (0x7Fu >> length);
-        for (std::size_t j = 1; j < length && k + j < utf8.size(); ++j)
-            c = (c << 6) | (static_cast<unsigned char>(utf8[k + j]) & 0x3Fu);
-        line += c;
-        k += length;
-    }
+    line = codePointsOf(utf8);
     return suspicious(std::u32string_view(line));
 }
 

@@ -31,21 +31,6 @@ constexpr std::array<Pair, 16> pairs{{{65001, 936},  {65001, 950},  {65001, 932}
                                       {936, 1252},   {936, 950},    {936, 932},    {950, 936},
                                       {932, 936},    {949, 936},    {1251, 1252},  {1250, 1252}}};
 
-std::u32string codePoints(std::u16string_view text)
-{
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (durerur::startsPair(text, i)) {
-            out += static_cast<char32_t>(0x10000 + ((char32_t{text[i]} - 0xD800) << 10) +
-                                         (char32_t{text[i + 1]} - 0xDC00));
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::u16string units(std::u32string_view text)
 {
     std::string utf8;
@@ -111,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         text = std::move(*garbled);
     }
-    const std::u32string line = codePoints(text);
+    const std::u32string line = durerur::codePointsOf(std::u16string_view(text));
     const durerur::LineRepair repair = repairer.repair(line);
     if (!repair.changed)
         return 0;

@@ -12,20 +12,7 @@
 namespace durerur {
 namespace {
 
-std::u32string u32(std::u16string_view text)
-{
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (startsPair(text, i)) {
-            out += static_cast<char32_t>(0x10000 + ((char32_t{text[i]} - 0xD800) << 10) +
-                                         (char32_t{text[i + 1]} - 0xDC00));
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
+std::u32string u32(std::u16string_view text) { return codePointsOf(text); }
 
 const Repairer& repairer()
 {
