@@ -30,7 +30,9 @@ for option in --help --version; do
 done
 
 page=${output%.gz}
-help2man --no-info --section=1 --name="$name" --include="$include" \
+# --locale keeps the help's UTF-8 examples (help2man's own default, C,
+# writes each non-ASCII byte as "?").
+help2man --locale=C.UTF-8 --no-info --section=1 --name="$name" --include="$include" \
   --output="$page.tmp" "$program"
 gzip -n -9 -c "$page.tmp" > "$output.tmp"
 rm -f "$page.tmp"
