@@ -12,7 +12,7 @@
 
 #include "conversion/code_page.h"
 #include "conversion/stream.h"
-#include "output.h"
+#include "console/output.h"
 
 namespace durerur::cli {
 

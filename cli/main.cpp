@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli.h"
-#include "console.h"
+#include "console/console.h"
 
 int main(int argc, char** argv)
 {

@@ -5,11 +5,11 @@
 # programs and a read-me (scripts/package-windows.sh builds and tries both).
 set(CPACK_PACKAGE_NAME "durerur")
 set(CPACK_PACKAGE_VENDOR "Vovavod")
-set(CPACK_PACKAGE_CONTACT "Vovavod <vovavod@dedovi.example>")
+set(CPACK_PACKAGE_CONTACT "Vovavod <${DURERUR_MAKER_EMAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Durerur")
-set(CPACK_PACKAGE_HOMEPAGE_URL "http://www.dedovi.example/doruzerovo/soft.htm")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${DURERUR_MAKER_URL}")
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)

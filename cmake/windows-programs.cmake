@@ -107,7 +107,7 @@ function(durerur_windows_programs_finish)
   if(DURERUR_BUILD_TESTS)
     # The generator on small fixtures (on the build machine, not under Wine).
     add_test(NAME windows_notices_generator
-             COMMAND ${DURERUR_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/windows-notices-test.py
+             COMMAND ${DURERUR_PYTHON3} ${PROJECT_SOURCE_DIR}/tests/packaging/windows-notices-test.py
                      ${DURERUR_QTATTRIBUTIONSSCANNER})
     set_tests_properties(windows_notices_generator PROPERTIES LABELS packaging)
   endif()

@@ -35,6 +35,10 @@ inline constexpr std::array<KnownCodePage, 17> knownCodePages{{
     {65001, "UTF-8", "UTF-8"},
 }};
 
+// The code page that stands in where no other is known: for an unknown
+// locale, and for a system code page that cannot be opened.
+inline constexpr unsigned fallbackCodePage = 1252;
+
 // The entry of `number`, or nullptr for a code page the library does not know.
 constexpr const KnownCodePage* findKnownCodePage(unsigned number)
 {

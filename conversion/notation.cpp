@@ -1,7 +1,6 @@
 #include "notation.h"
 
 #include "digits.h"
-#include "text_parts.h"
 #include "utf8.h"
 
 namespace durerur {
@@ -55,9 +54,15 @@ std::string byteForm(std::u16string_view text, const CodePage& codePage)
 {
     std::string bytes;
     bytes.reserve(text.size());
-    detail::forEachCharacter(
+    forEachCharacter(
         text, [&](std::u16string_view character) { bytes += codePage.encode(character); });
     return bytes;
+}
+
+void appendHex(std::string& out, std::uint32_t value, unsigned size)
+{
+    char digits[8];
+    out.append(digits, detail::putHex(digits, value, size < 4 ? size : 4));
 }
 
 std::u16string hexForm(unsigned char code)

@@ -44,6 +44,11 @@ std::string byteForm(std::u16string_view text, const CodePage& codePage);
 std::u16string hexForm(std::string_view bytes);
 std::u16string hexForm(unsigned char code);
 
+// Appends the `size` low bytes of `value` (1 to 4), most significant first,
+// to `out` as two upper-case hexadecimal digits each: (0xD6D0, 2) gives
+// "D6D0", (0x0A, 1) gives "0A", (0x41, 2) gives "0041".
+void appendHex(std::string& out, std::uint32_t value, unsigned size);
+
 // The bytes read as one unsigned big-endian number, in decimal without leading
 // zeros: 0x41 gives "65", D6 D0 gives "54992". At most four bytes.
 std::u16string decimalForm(std::string_view bytes);

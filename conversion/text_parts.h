@@ -10,18 +10,6 @@
 
 namespace durerur::detail {
 
-// Calls `visit` with each character of `text` in order: a surrogate pair as
-// one character, every other unit (a lone surrogate too) on its own.
-template <typename Visit>
-void forEachCharacter(std::u16string_view text, Visit visit)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t units = startsPair(text, i) ? 2 : 1;
-        visit(text.substr(i, units));
-        i += units;
-    }
-}
-
 // Collects a conversion's entries: all on one line (which exists even when
 // there are no entries), or one line each.
 class ResultLines {

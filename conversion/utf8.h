@@ -27,6 +27,18 @@ constexpr bool isOneCharacter(std::u16string_view text)
     return text.size() == 1 || (text.size() == 2 && startsPair(text, 0));
 }
 
+// Calls `visit` with each character of `text` in order: a surrogate pair as
+// one character, every other unit (a lone surrogate too) on its own.
+template <typename Visit>
+void forEachCharacter(std::u16string_view text, Visit visit)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t units = startsPair(text, i) ? 2 : 1;
+        visit(text.substr(i, units));
+        i += units;
+    }
+}
+
 // Writes the UTF-8 of the code point `cp` (at most U+10FFFF, no surrogate)
 // at `out` and returns the end: one to four bytes.
 inline char* putUtf8(char* out, std::uint32_t cp)

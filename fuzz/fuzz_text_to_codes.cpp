@@ -14,7 +14,6 @@
 #include "conversion/code_reader.h"
 #include "conversion/codes_to_text.h"
 #include "conversion/notation.h"
-#include "conversion/text_parts.h"
 #include "conversion/text_to_codes.h"
 #include "conversion/utf8.h"
 #include "fuzz_input.h"
@@ -26,7 +25,7 @@ using durerur::fuzz::check;
 std::size_t characterCount(const std::u16string& text)
 {
     std::size_t count = 0;
-    durerur::detail::forEachCharacter(text, [&](std::u16string_view) { ++count; });
+    durerur::forEachCharacter(text, [&](std::u16string_view) { ++count; });
     return count;
 }
 
@@ -39,7 +38,7 @@ bool isHexDigit(char16_t u) { return (u >= u'0' && u <= u'9') || (u >= u'A' && u
 void checkCodesReadBack(const std::u16string& text, const durerur::CodePage& cp, std::size_t split)
 {
     std::u16string expected;
-    durerur::detail::forEachCharacter(text, [&](std::u16string_view c) {
+    durerur::forEachCharacter(text, [&](std::u16string_view c) {
         const std::string bytes = cp.encode(c);
         const std::size_t before = expected.size();
         durerur::appendCodeEntry(expected, durerur::valueOfBytes(bytes), {}, cp, durerur::CodeWidth::whole);

@@ -16,7 +16,12 @@ fi
 build=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-targets="value_of_token text_to_codes codes_to_text repair"
+# The targets, as fuzz/CMakeLists.txt lists them.
+if [ ! -f "$build/fuzz/targets.txt" ]; then
+    echo "$build/fuzz/targets.txt is missing: configure with the fuzz preset and build" >&2
+    exit 2
+fi
+targets=$(cat "$build/fuzz/targets.txt")
 
 for name in $targets; do
     if [ ! -x "$build/bin/fuzz_$name" ]; then

@@ -9,9 +9,9 @@
 #endif
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include <QFileInfo>
+
+#include "console/wide_arguments.h"
 
 namespace {
 
@@ -32,11 +32,9 @@ bool useMessageBox()
 QStringList programArguments(int argc, char** argv)
 {
     QStringList arguments;
-    int count = 0;
-    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 0; i < count; ++i)
-            arguments << QString::fromWCharArray(wide[i]);
-        LocalFree(wide);
+    if (const auto wide = durerur::wideArguments()) {
+        for (const std::wstring& argument : *wide)
+            arguments << QString::fromStdWString(argument);
         return arguments;
     }
     for (int i = 0; i < argc; ++i)

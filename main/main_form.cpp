@@ -85,25 +85,38 @@ TForm1::TForm1(const durerur::CodePage* codePage, QWidget* parent)
       codePage_(codePage)
 {
     setupUi(this);
-    il1 = {QIcon(QStringLiteral(":/glyphs/find.png")), QIcon(QStringLiteral(":/glyphs/exit.png"))};
+    setGlyphs();
+    scaleLogo();
+    fitTextToFont();
+    setUpInput();
+    bindHandlers();
+    lbledttxt->setFocus(Qt::OtherFocusReason);
+}
 
+void TForm1::setGlyphs()
+{
+    il1 = {QIcon(QStringLiteral(":/glyphs/find.png")), QIcon(QStringLiteral(":/glyphs/exit.png"))};
     for (QPushButton* button : {btn1, btn2})
         button->setIcon(il1[0]);
     for (QPushButton* button : {btn3, btn4})
         button->setIcon(il1[1]);
+}
 
-    // The tab strip is never a Tab stop; the page control itself already is not.
-    pgc1->tabBar()->setFocusPolicy(Qt::NoFocus);
-
-    // The logo keeps its proportions at the largest size that fits its box.
+// The logo keeps its proportions at the largest size that fits its box.
+void TForm1::scaleLogo()
+{
     const qreal ratio = devicePixelRatio();
     QPixmap logo = img1->pixmap().scaled(img1->size() * ratio, Qt::KeepAspectRatio,
                                          Qt::SmoothTransformation);
     logo.setDevicePixelRatio(ratio);
     img1->setPixmap(logo);
-    // The panel's labels size themselves to their text. Check boxes and the
-    // fields' labels keep their place but widen where the font that the
-    // system puts in for Tahoma needs more room than Tahoma itself.
+}
+
+// The panel's labels size themselves to their text. Check boxes and the
+// fields' labels keep their place but widen where the font that the system
+// puts in for Tahoma needs more room than Tahoma itself.
+void TForm1::fitTextToFont()
+{
     for (QLabel* label : {lbl1, lbl2, static_cast<QLabel*>(lbl3), lbl4,
                           static_cast<QLabel*>(lbl5), static_cast<QLabel*>(lbl6), lbl7})
         label->adjustSize();
@@ -116,22 +129,29 @@ TForm1::TForm1(const durerur::CodePage* codePage, QWidget* parent)
     for (QWidget* control : std::initializer_list<QWidget*>{
              lbledttxtLabel, lbledtascLabel, chk1, chk2, chk3, chk4, chk5, chk6})
         control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
+}
 
+// Enter, Esc and the arrow keys work as in a dialog; the default frame
+// follows the focus; the fields and the result box switch the input method
+// (see eventFilter). The tab strip is never a Tab stop; the page control
+// itself already is not. The text field keeps whole characters.
+void TForm1::setUpInput()
+{
+    pgc1->tabBar()->setFocusPolicy(Qt::NoFocus);
     lbledttxt->setValidator(new WholeCharacters(lbledttxt));
-
-    // Enter, Esc and the arrow keys work as in a dialog; the default frame
-    // follows the focus; the fields and the result box switch the input
-    // method (see eventFilter).
     for (QWidget* control : std::initializer_list<QWidget*>{
              lbledttxt, chk1, chk2, chk3, btn1, btn3, lbledtasc, chk4, chk5, chk6, btn2, btn4, mmo1})
         control->installEventFilter(this);
+}
 
-    // Event bindings. An exception that escapes a handler goes to the
-    // standard error display right here, at the handler's edge, as it does
-    // in eventFilter: the Qt frames between a signal or an event and the
-    // program's code are built without exception support, and unwinding
-    // through them would skip their clean-up. What escapes anyway never
-    // unwinds: Application's terminate handler shows it and ends the program.
+// The event bindings. An exception that escapes a handler goes to the
+// standard error display right here, at the handler's edge, as it does in
+// eventFilter: the Qt frames between a signal or an event and the program's
+// code are built without exception support, and unwinding through them would
+// skip their clean-up. What escapes anyway never unwinds: Application's
+// terminate handler shows it and ends the program.
+void TForm1::bindHandlers()
+{
     bind(pgc1, &QTabWidget::currentChanged, &TForm1::focusFieldAfterSwitch);
     bind(btn1, &QPushButton::clicked, &TForm1::btn1Click);
     bind(btn2, &QPushButton::clicked, &TForm1::btn2Click);
@@ -141,8 +161,6 @@ TForm1::TForm1(const durerur::CodePage* codePage, QWidget* parent)
     bind(lbl5, &LinkLabel::clicked, &TForm1::lbl6Click);
     bind(lbl6, &LinkLabel::clicked, &TForm1::lbl6Click);
     bind(lbl3, &LinkLabel::clicked, &TForm1::lbl6Click);
-
-    lbledttxt->setFocus(Qt::OtherFocusReason);
 }
 
 const durerur::CodePage& TForm1::codePage() const
@@ -224,8 +242,7 @@ void TForm1::pgc1Change()
 
 void TForm1::lbl6Click()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + QString::fromUtf16(makerWebsiteHost)
-                                   + QString::fromUtf16(softwarePagePath)));
+    QDesktopServices::openUrl(QUrl(QString::fromUtf16(makerSoftwarePage)));
 }
 
 void TForm1::showResult(const durerur::Lines& lines)

@@ -50,6 +50,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The steps of building the window, in this order, after setupUi.
+    void setGlyphs();
+    void scaleLogo();
+    void fitTextToFont();
+    void setUpInput();
+    void bindHandlers();
+
     const durerur::CodePage& codePage() const;
     void centreFrameOnScreen();
     // Connects `signal` of `sender` to `handler`; an exception that escapes

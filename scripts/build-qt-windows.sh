@@ -28,26 +28,17 @@ options=(
   # that the windows platform plugin links to.
 )
 
-version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
-if [[ -z "$version" ]]; then
-  echo "build-qt-windows: qt6-base-dev is not installed (scripts/install-deps.sh --windows)" >&2
-  exit 1
-fi
+source "$root/scripts/cache.sh"
+version=$(installed_qt_version build-qt-windows)
 upstream=${version%%+*}
 upstream=${upstream%%-*}
 key=$( { echo "$version"; printf '%s\n' "${options[@]}"; cat "$toolchain"; } | sha256sum | cut -c1-12)
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/durerur
-prefix=$cache/qt-$upstream-win64-$key
-
-if [[ -f "$prefix/.complete" ]]; then
-  echo "$prefix"
-  exit 0
-fi
+prefix=$durerur_cache/qt-$upstream-win64-$key
+print_if_cached "$prefix" && exit 0
 
 log() { echo "build-qt-windows: $*" >&2; }
-mkdir -p "$cache"
-work=$(mktemp -d "$cache/qt-build.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+start_cache_work qt-build
+work=$cache_work
 
 # A Qt built elsewhere for the same key, shared between machines as
 # <shared>/qt-<version>-win64-<key>.tar.xz (one folder of that name inside):
@@ -59,9 +50,7 @@ if [[ -n "$shared" && -f "$tarball" ]]; then
   mkdir "$work/stage"
   if tar -xJf "$tarball" -C "$work/stage" --no-same-owner >&2 &&
      [[ -d "$work/stage/$(basename "$prefix")/lib/cmake/Qt6" ]]; then
-    rm -rf "$prefix"
-    mv "$work/stage/$(basename "$prefix")" "$prefix"
-    touch "$prefix/.complete"
+    publish_cached "$work/stage/$(basename "$prefix")" "$prefix"
     log "Qt for Windows unpacked in $prefix"
     echo "$prefix"
     exit 0
@@ -89,8 +78,6 @@ mkdir -p "$work/build"
   # interrupted build never leaves a half-installed Qt under the final name.
   DESTDIR="$work/stage" cmake --install . >&2
 )
-rm -rf "$prefix"
-mv "$work/stage$prefix" "$prefix"
-touch "$prefix/.complete"
+publish_cached "$work/stage$prefix" "$prefix"
 log "Qt for Windows installed in $prefix ($((SECONDS - start)) s)"
 echo "$prefix"

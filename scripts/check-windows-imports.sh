@@ -6,7 +6,8 @@
 # (DYNAMIC_BASE, HIGH_ENTROPY_VA, NX_COMPAT in DllCharacteristics), and a load
 # configuration whose DependentLoadFlags is LOAD_LIBRARY_SEARCH_SYSTEM32
 # (0x800), so that the DLLs it imports come from System32 and never from its
-# own folder (resources/windows/load_config.cpp).
+# own folder (resources/windows/load_config.cpp; scripts/pe-load-config.py
+# --check reads it).
 set -euo pipefail
 objdump=x86_64-w64-mingw32-objdump
 
@@ -41,22 +42,8 @@ for program in "$@"; do
     status=1
   fi
 
-  # The load configuration: its data-directory entry (number a), and the
-  # DependentLoadFlags 0x4E bytes into it, read through objdump's dump of the
-  # image at that address.
-  read -r rva size < <(awk '$1 == "Entry" && $2 == "a" { print $3, $4 }' <<<"$headers")
-  base=$(awk '$1 == "ImageBase" { print $2 }' <<<"$headers")
-  flags=
-  if [[ -n "$rva" && $((0x$rva)) -ne 0 && $((0x$size)) -ge $((0x4E + 2)) ]]; then
-    at=$((0x$base + 0x$rva + 0x4E))
-    flags=$($objdump -s --start-address=$at --stop-address=$((at + 2)) "$program" |
-      awk '/^ [0-9a-f]+ [0-9a-f][0-9a-f][0-9a-f][0-9a-f]/ { print $2; exit }')
-  fi
-  if [[ "$flags" != "0008" ]]; then
-    echo "$(basename "$program") has no load configuration with DependentLoadFlags 0x800" \
-      "(entry ${rva:-none} size ${size:-none}, flags bytes [${flags}])" >&2
-    status=1
-  fi
+  # The load configuration with its DependentLoadFlags.
+  python3 "$(dirname "$0")/pe-load-config.py" --check "$program" || status=1
 done
 [[ $status -eq 0 ]] && echo "$# programs import only Windows system DLLs, with ASLR, DEP and System32-only imports"
 exit $status

@@ -2,17 +2,16 @@
 # `make test-windows`: builds Durerur.exe, the conversion library, durerur-cli
 # and their tests for Windows x86-64 with MinGW-w64 (scripts/build-windows.sh,
 # preset windows-cross), then runs under Wine, in a throw-away prefix inside
-# the build folder, every test (the window's Qt Test suite and its smoke test
-# on a private X server among them) and a few durerur-cli cases. Exit status 0
-# only when everything passes.
+# the build folder, every test through ctest: the window's Qt Test suite and
+# its smoke test on a private X server among them, and durerur-cli's process
+# cases (tests/cli/cli_process_test.cpp, built for this machine, running
+# durerur-cli.exe under Wine). Exit status 0 only when everything passes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The durerur-cli cases give Wine Chinese arguments and count Chinese lines:
-# a UTF-8 locale whatever the caller's, or both see bytes.
+# The tests give Wine Chinese arguments and text: a UTF-8 locale whatever
+# the caller's, or Wine sees bytes.
 export LC_ALL=C.UTF-8
-
-start=$SECONDS
-step() { echo; echo "=== $* ($((SECONDS - start)) s)"; }
+source scripts/steps.sh
 
 build=build/windows-cross
 prefix=$PWD/$build/wineprefix
@@ -72,105 +71,6 @@ if ! ctest --preset windows-cross >"$build/ctest.log" 2>&1; then
 fi
 grep -E 'tests passed|Total Test time' "$build/ctest.log" || true
 
-step "durerur-cli under Wine"
-cli="$build/bin/durerur-cli.exe"
-# cli_case NAME STDIN STATUS STDOUT STDERR-PART [ARGUMENTS...]
-# STDIN "-" means none (an empty input is given instead of a terminal); an
-# empty STDERR-PART checks nothing there.
-cli_case() {
-  local name=$1 input=$2 want_status=$3 want_out=$4 want_err=$5
-  shift 5
-  local out err status=0
-  err=$(mktemp)
-  if [[ "$input" == "-" ]]; then
-    out=$("${run[@]}" "$cli" "$@" </dev/null 2>"$err") || status=$?
-  else
-    out=$(printf '%s' "$input" | "${run[@]}" "$cli" "$@" 2>"$err") || status=$?
-  fi
-  local wrong=0
-  [[ $status -ne $want_status || "$out" != "$want_out" ]] && wrong=1
-  [[ -n "$want_err" ]] && ! grep -qF -- "$want_err" "$err" && wrong=1
-  if [[ $wrong -ne 0 ]]; then
-    echo "FAILED $name: durerur-cli $*"
-    echo "  status $status (want $want_status)"
-    echo "  stdout [$out] (want [$want_out])"
-    echo "  stderr [$(cat "$err")] (want a part [$want_err])"
-    failed+=("durerur-cli $name")
-  else
-    echo "ok     $name"
-  fi
-  rm -f "$err"
-}
-
-# What only a process shows; the conversions themselves are the in-process
-# table (durerur_cli_tests), which ctest has run under Wine above.
-# Chinese arguments survive although Wine's ANSI code page is 1252: the tool
-# reads its command line as UTF-16.
-cli_case chinese-argument - 0 $'[中]0xD6D0\n[A]0x41' "" codes -c -l --code-page 936 中A
-cli_case whole-code-argument - 0 "中" "" chars -w --code-page 65001 E4B8AD
-cli_case stdin-utf8-crlf $'中文\r\n' 0 "  0xD6D0  0xCEC4" "" codes --code-page 936
-cli_case stdin-codes $'48 49\n' 0 "HI" "" chars
-cli_case status-bad-code - 1 "" "''0x4G'' is not a valid integer value." chars 4G
-cli_case status-empty - 1 "" "nothing to look up" chars "   "
-cli_case status-stdin-not-utf8 $'\xff\xfe' 2 "" "UTF-8" codes --code-page 1252
-cli_case status-unsupported-code-page - 2 "" "1234" codes --code-page 1234 A
-
-# Output that cannot be written: a full disk, a closed standard output, a
-# reader that has gone (SIGPIPE ignored, so that Wine's own processes live).
-cli_write_error() {
-  local name=$1 how=$2 status=0 err
-  err=$(mktemp)
-  case $how in
-    full) "${run[@]}" "$cli" codes --code-page 1252 abc >/dev/full 2>"$err" || status=$? ;;
-    closed) "${run[@]}" "$cli" codes --code-page 1252 abc >&- 2>"$err" || status=$? ;;
-    reader-gone)
-      status=$( (trap '' PIPE
-        head -c 300000 /dev/zero | tr '\0' a |
-          { "${run[@]}" "$cli" codes -l --code-page 1252 2>"$err"; echo $? >"$err.status"; } |
-          head -c 1 >/dev/null)
-        cat "$err.status"; rm -f "$err.status") ;;
-  esac
-  if [[ $status -eq 1 ]] && grep -q "^durerur-cli: cannot write the result: " "$err"; then
-    echo "ok     $name"
-  else
-    echo "FAILED $name: status $status (want 1), stderr [$(cat "$err")]"
-    failed+=("durerur-cli $name")
-  fi
-  rm -f "$err"
-}
-cli_write_error write-error-disk-full full
-cli_write_error write-error-stdout-closed closed
-cli_write_error write-error-reader-gone reader-gone
-
-# On a terminal Wine gives the program a console, so the tool writes UTF-16
-# through WriteConsoleW and Wine shows it in the terminal's UTF-8.
-console_out=$(LANG=C.UTF-8 script -qec "cmake/wine-run.sh '$prefix' '$cli' codes -c --code-page 936 中文" \
-  /dev/null </dev/null || true)
-if [[ "$console_out" == *"[中]0xD6D0  [文]0xCEC4"* ]]; then
-  echo "ok     console-chinese"
-else
-  echo "FAILED console-chinese: [$console_out]"
-  failed+=("durerur-cli console-chinese")
-fi
-
-# Far more than one piece of output: a character whose bytes are split
-# between two pieces still reaches the console whole, never as U+FFFD.
-zh_input=$(mktemp)
-printf '中文汉字%.0s' {1..10000} >"$zh_input"
-console_out=$(LANG=C.UTF-8 script -qec \
-  "cmake/wine-run.sh '$prefix' '$cli' codes -c -l --code-page 936 <'$zh_input'" /dev/null </dev/null || true)
-rm -f "$zh_input"
-# Wine's console hides and shows the cursor around each write: its escape
-# sequences go before the lines are counted.
-lines=$(sed $'s/\e\\[[?0-9;]*[A-Za-z]//g' <<<"$console_out" |
-  grep -c '^\[[中文汉字]\]0x[0-9A-F]\{4\}' || true)
-if [[ $lines -eq 40000 && "$console_out" != *$'\uFFFD'* ]]; then
-  echo "ok     console-split-characters"
-else
-  echo "FAILED console-split-characters: $lines of 40000 lines whole"
-  failed+=("durerur-cli console-split-characters")
-fi
-
 step "done"
 if [[ ${#failed[@]} -ne 0 ]]; then
   echo "Windows build: ${#failed[@]} check(s) failed (ctest's whole output: $build/ctest.log):"
@@ -181,4 +81,4 @@ if [[ ${#failed[@]} -ne 0 ]]; then
   fi
   exit 1
 fi
-echo "Windows build: all checks passed in $((SECONDS - start)) s"
+echo "Windows build: all checks passed in $((SECONDS - steps_start)) s"

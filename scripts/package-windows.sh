@@ -32,11 +32,12 @@ prefix=$build/packages-wineprefix
 log=$build/package-windows.log
 : >"$log"
 
-fail() {
-  echo "package-windows: $*" >&2
+source scripts/steps.sh
+# After fail's message: where to look.
+on_failure() {
   echo "package-windows: log in $log" >&2
   [[ -d "$prefix" ]] && echo "package-windows: Wine prefix kept in $prefix" >&2
-  exit 1
+  return 0
 }
 # quietly COMMAND...: runs COMMAND with its output in the log.
 quietly() {

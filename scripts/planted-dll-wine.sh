@@ -57,16 +57,14 @@ EOF
 } >"$workdir/version.c"
 x86_64-w64-mingw32-gcc-posix -shared -o "$workdir/version.dll" "$workdir/version.c"
 
-# with: the program as built; without: its load-configuration entry (data
-# directory entry 10 of the PE32+ optional header) set to zero.
+# with: the program as built; without: its load-configuration entry set to
+# zero.
 mkdir "$workdir/with" "$workdir/without"
 for copy in with without; do
   cp "$program" "$workdir/$copy/Durerur.exe"
   cp "$workdir/version.dll" "$workdir/$copy/"
 done
-pe=$(od -An -tu4 -j60 -N4 "$program" | tr -d ' ')
-dd if=/dev/zero of="$workdir/without/Durerur.exe" bs=1 seek=$((pe + 24 + 112 + 8 * 10)) count=8 \
-  conv=notrunc status=none
+python3 "$root/scripts/pe-load-config.py" --clear "$workdir/without/Durerur.exe"
 
 "$root/cmake/wine-run.sh" "$prefix" cmd /c ver >/dev/null
 for order in "Wine's own" "native first"; do

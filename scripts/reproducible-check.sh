@@ -22,8 +22,7 @@ start=$SECONDS
 keep=0
 [[ "${1:-}" == --keep ]] && keep=1
 
-step() { echo "=== $* ($((SECONDS - start)) s)"; }
-fail() { echo "reproducible-check: $*" >&2; exit 1; }
+source scripts/steps.sh
 
 step "dependencies and Qt for Windows"
 scripts/install-deps.sh --reproducible

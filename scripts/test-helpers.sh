@@ -22,11 +22,15 @@
 #   its id, or returns 1 when none appeared.
 # read_result_box WINDOW: prints the text of the window's result box, copied
 #   through the clipboard, which Wine shares with X.
+# enter_and_read WINDOW: presses Enter (the focus in a page's field converts it)
+#   and prints what the result box then holds, as read_result_box.
 # close_with_escape WINDOW [TENTHS]: clicks the window's text field, presses
 #   Esc there (in the result box Esc leaves the window open) and waits for the
 #   program in app_pid to end (TENTHS as for wait_for_exit). Returns its exit
 #   status, or 124 while it is still running; once it has ended, app_pid is
 #   empty.
+# escape_ends_program WINDOW: close_with_escape, and the script's own fail
+#   (which it must define) unless the program ends with exit status 0.
 # check_fixed_size WINDOW WIDTH HEIGHT WORKDIR: checks that WINDOW is
 #   WIDTH x HEIGHT, with that as its minimum and maximum size in
 #   WM_NORMAL_HINTS (needs xprop), resizes it from outside to 600 x 500 and then to
@@ -42,6 +46,11 @@
 #   exit status 1.
 # reset_wine_prefix PREFIX: stops the Wine server of PREFIX and removes the
 #   prefix, so that the next program started in it makes a new one.
+# form_size: prints the window's fixed size, "WIDTH HEIGHT", as its form
+#   (main/main_form.ui) sets it.
+#
+# The points clicked in the window are places of its form, in client
+# coordinates (main/main_form.ui gives the geometries).
 
 _test_helpers_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -113,7 +122,8 @@ start_wine_window() {
 }
 
 read_result_box() {
-  # The result box lies in the middle of the window (client 245, 200).
+  # The result box mmo1 fills the group box grp1 (x 0 to 491, y 128 to 274):
+  # its middle is near 245, 200.
   xdotool mousemove --window "$1" 245 200 click 1
   sleep 0.3
   xdotool key ctrl+a ctrl+c
@@ -121,15 +131,31 @@ read_result_box() {
   timeout 5 xclip -o -selection clipboard 2>/dev/null || true
 }
 
+enter_and_read() {
+  xdotool key Return
+  sleep 0.5
+  read_result_box "$1"
+}
+
 close_with_escape() {
   local window=$1 status=0
-  # The text field of the first page lies at client 245, 48.
+  # The text field edt1 of the first page spans x 3 to 480 and y 16 to 37
+  # of the page, which starts below pgc1's tab bar (about 22 pixels from
+  # the top): 245, 48 lies in its middle.
   xdotool mousemove --window "$window" 245 48 click 1
   sleep 0.3
   xdotool windowfocus --sync "$window" key Escape
   wait_for_exit "$app_pid" "${2:-100}" || status=$?
   [[ $status -ne 124 ]] && app_pid=
   return "$status"
+}
+
+escape_ends_program() {
+  local status=0
+  close_with_escape "$1" || status=$?
+  [[ $status -ne 124 ]] || fail "Esc did not close the window"
+  [[ $status -eq 0 ]] || fail "Esc: the program ended with exit status $status, not 0"
+  echo "Esc: the program ended with exit status 0"
 }
 
 # "X Y WIDTH HEIGHT" of an X window.
@@ -201,4 +227,10 @@ reset_wine_prefix() {
     WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
     rm -rf "$prefix"
   fi
+}
+
+form_size() {
+  sed -n '/<property name="minimumSize">/ {
+    n; s|.*<width>\([0-9]*\)</width><height>\([0-9]*\)</height>.*|\1 \2|p; q }' \
+    "$_test_helpers_dir/../main/main_form.ui"
 }

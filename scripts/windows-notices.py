@@ -8,10 +8,12 @@
       every file under src/; includes.txt: "file<TAB>included name" for every
       #include line under src/). The caller adds debian-source-version.
 
-  windows-notices.py generate --output FILE --version V --qt-notices CACHE
-                     --scanner PROGRAM
-                     --mingw-copyright FILE --gcc-copyright FILE
-                     --map PROGRAM.exe=MAP...
+  windows-notices.py generate --output FILE --version V
+                     --mingw-copyright FILE --mingw-version DEBIAN-VERSION
+                     --gcc-copyright FILE --gcc-version DEBIAN-VERSION
+                     --map PROGRAM.exe=MAP [--map PROGRAM.exe=MAP...]
+                     [--qt-notices CACHE] [--scanner PROGRAM]
+                     [--components FILE]
       Writes THIRD-PARTY-NOTICES.txt for the programs whose linker maps are
       given: Qt's modules and plugins in them, each piece of third-party code
       inside Qt that they link (from qtattributionsscanner's reading of the
@@ -20,7 +22,10 @@
       runtime libraries, the LGPL-3.0 and GPL-3.0 texts, the Qt source and
       how to relink. The output depends only on its inputs: no dates, no
       paths of the build machine, a fixed order; UTF-8 with a byte-order
-      mark and Windows line ends.
+      mark and Windows line ends. The options on the first four lines are
+      required; --qt-notices too when a program links Qt (--scanner:
+      qtattributionsscanner from PATH unless given). --components also
+      writes the list of linked components to FILE.
 """
 
 import argparse
@@ -317,19 +322,27 @@ def covered_files_test(entry, qt):
     return lambda p: p.startswith(path + '/')
 
 
-def generate(args):
-    qt = QtSource(args.qt_notices) if args.qt_notices else None
-    qt_source_version = qt_version = ''
-    if qt:
-        with open(os.path.join(args.qt_notices, 'debian-source-version'), encoding='utf-8') as f:
-            qt_source_version = f.read().strip()
-        qt_version = re.split(r'[+~-]', qt_source_version)[0]
-    maps = {}
-    for item in args.map:
-        program, _, path = item.partition('=')
-        maps[program] = LinkMap(path)
+class Linked:
+    """What the programs link: Qt's modules and plugins (qt_archives: name
+    to the programs that link it) and the third-party parts of Qt among them
+    (entries: qtattributionsscanner's entries, each with the set of its
+    programs), with the Qt source they come from."""
 
-    # Qt's modules and plugins, by program.
+    def __init__(self, programs):
+        self.programs = programs
+        self.qt_archives = {}
+        self.entries = []
+        self.qt_source_version = self.qt_version = ''
+        self.qt_notices = ''
+
+    @property
+    def uses_qt(self):
+        return bool(self.qt_archives)
+
+
+def qt_archives_of(maps):
+    """Qt's modules and plugins in the linker maps, each with the programs
+    that link it."""
     qt_archives = {}
     for program, link in sorted(maps.items()):
         for archive in sorted(link.archives()):
@@ -339,156 +352,200 @@ def generate(args):
             elif re.fullmatch(r'libq\w+\.a', name) and '/plugins/' in archive:
                 plugin = archive.split('/plugins/')[1].split('/')[0]
                 qt_archives.setdefault(f'{name[3:-2]} ({plugin} plugin)', set()).add(program)
-    uses_qt = bool(qt_archives)
-    if uses_qt and qt is None:
-        fail('the programs link Qt, but no --qt-notices folder was given')
+    return qt_archives
 
-    entries = []
-    if uses_qt:
-        result = subprocess.run(
-            [args.scanner, '--output-format', 'json', '--silent', args.qt_notices],
-            check=True, stdout=subprocess.PIPE)
-        scanned = json.loads(result.stdout)
-        cache = os.path.abspath(args.qt_notices)
 
-        def relative(p):
-            return os.path.relpath(os.path.normpath(p), cache) if p else ''
+def third_party_in_qt(maps, qt, scanner, qt_notices):
+    """The attribution entries of the Qt source whose code the programs
+    link, sorted by id, each with the set of its programs; paths in them
+    relative to the QT_NOTICES folder."""
+    result = subprocess.run([scanner, '--output-format', 'json', '--silent', qt_notices],
+                            check=True, stdout=subprocess.PIPE)
+    scanned = json.loads(result.stdout)
+    cache = os.path.abspath(qt_notices)
 
+    def relative(p):
+        return os.path.relpath(os.path.normpath(p), cache) if p else ''
+
+    for entry in scanned:
+        entry['Path'] = relative(entry['Path'])
+        for key in ('LicenseFile', 'CopyrightFile'):
+            entry[key] = relative(entry.get(key, ''))
+        entry['LicenseFiles'] = [relative(p) for p in entry.get('LicenseFiles', [])]
+    tests = {e['Id']: covered_files_test(e, qt) for e in scanned}
+
+    def covered_any(p):
+        return any(test(p) for test in tests.values())
+
+    # Objects from Qt's archives and object folders, by source name.
+    for program, link in sorted(maps.items()):
+        names = {object_source_name(m) for a, m in link.members
+                 if '/qt-' in a or os.path.basename(a).startswith(('libQt6', 'libq'))}
+        names |= {object_source_name(os.path.basename(o)) for o in link.objects
+                  if '/objects-' in o}
+        files = linked_qt_files(qt, names, covered_any)
         for entry in scanned:
-            entry['Path'] = relative(entry['Path'])
-            for key in ('LicenseFile', 'CopyrightFile'):
-                entry[key] = relative(entry.get(key, ''))
-            entry['LicenseFiles'] = [relative(p) for p in entry.get('LicenseFiles', [])]
-        tests = {e['Id']: covered_files_test(e, qt) for e in scanned}
+            test = tests[entry['Id']]
+            hit = any(test(f) for f in files)
+            hit = hit or any(f in files for f in GENERATED_FROM.get(entry['Id'], []))
+            hit = hit or EMBEDDED_AS.get(entry['Id']) in names
+            if hit:
+                entry.setdefault('programs', set()).add(program)
+    return sorted((e for e in scanned if e.get('programs')), key=lambda e: e['Id'].lower())
 
-        def covered_any(p):
-            return any(test(p) for test in tests.values())
 
-        # Objects from Qt's archives and object folders, by source name.
-        for program, link in sorted(maps.items()):
-            names = {object_source_name(m) for a, m in link.members
-                     if '/qt-' in a or os.path.basename(a).startswith(('libQt6', 'libq'))}
-            names |= {object_source_name(os.path.basename(o)) for o in link.objects
-                      if '/objects-' in o}
-            files = linked_qt_files(qt, names, covered_any)
-            for entry in scanned:
-                test = tests[entry['Id']]
-                hit = any(test(f) for f in files)
-                hit = hit or any(f in files for f in GENERATED_FROM.get(entry['Id'], []))
-                hit = hit or EMBEDDED_AS.get(entry['Id']) in names
-                if hit:
-                    entry.setdefault('programs', set()).add(program)
-        entries = sorted((e for e in scanned if e.get('programs')), key=lambda e: e['Id'].lower())
+def linked_components(args):
+    """The Linked of the programs whose maps --map names."""
+    maps = {}
+    for item in args.map:
+        program, _, path = item.partition('=')
+        maps[program] = LinkMap(path)
+    linked = Linked(sorted(maps))
+    linked.qt_archives = qt_archives_of(maps)
+    if not linked.uses_qt:
+        return linked
+    if not args.qt_notices:
+        fail('the programs link Qt, but no --qt-notices folder was given')
+    qt = QtSource(args.qt_notices)
+    linked.qt_notices = args.qt_notices
+    with open(os.path.join(args.qt_notices, 'debian-source-version'), encoding='utf-8') as f:
+        linked.qt_source_version = f.read().strip()
+    linked.qt_version = re.split(r'[+~-]', linked.qt_source_version)[0]
+    linked.entries = third_party_in_qt(maps, qt, args.scanner, args.qt_notices)
+    return linked
 
-    out = []
-    title = f'Third-party software in Durerur {args.version} for Windows'
-    out.append(heading(title))
-    programs = ' and '.join(sorted(maps))
+
+def qt_section(linked):
+    out = ['Copyright (C) The Qt Company Ltd. and other contributors.\n'
+           'Licence: GNU Lesser General Public License, version 3 (LGPL-3.0-only,\n'
+           'section 5 below; it adds to the GPL-3.0 in section 6).\n\n']
+    out.append('Linked statically:\n')
+    for name, users in sorted(linked.qt_archives.items(), key=lambda i: i[0].lower()):
+        out.append(f'  {name}  ({", ".join(sorted(users))})\n')
+    version = linked.qt_source_version
+    out.append(
+        '\nThe source: exactly Debian\'s source package qt6-base, version\n'
+        f'{version} (Debian 12 "bookworm"). On Debian 12 with deb-src\n'
+        f'entries: apt-get source qt6-base={version}\n'
+        'Debian keeps every version of its source packages in its snapshot\n'
+        'archive. Durerur\'s source says how Qt was configured:\n'
+        'scripts/build-qt-windows.sh.\n\n'
+        'Relinking with a modified Qt: take Durerur\'s source of this version\n'
+        '(from the web site named in README.txt) and, on Debian 12,\n'
+        '  1. change scripts/build-qt-windows.sh so that it builds your modified\n'
+        '     Qt (it builds Debian\'s qt6-base source with the options it lists and\n'
+        '     installs the result in a cache folder of its own);\n'
+        '  2. run "make windows": it builds that Qt, then links Durerur.exe against\n'
+        '     it (build/windows-cross/bin/Durerur.exe); "make package-windows" makes\n'
+        '     the zip and the setup program of it.\n'
+        'The Durerur.exe so made replaces the one in this package.\n')
+    return out
+
+
+def third_party_in_qt_section(linked):
+    cache = os.path.abspath(linked.qt_notices)
+    out = ['Read from the qt_attribution.json files of the Qt source above; listed\n'
+           'here is each part that the programs link.\n\n']
+    texts = {}
+    for entry in linked.entries:
+        name = entry['Name'] + (f' {entry["Version"]}' if entry.get('Version') else '')
+        out.append(heading(name, '-'))
+        out.append(f'In: {", ".join(sorted(entry["programs"]))}\n')
+        if entry.get('QtUsage'):
+            out.append(f'Use in Qt: {entry["QtUsage"]}\n')
+        if entry.get('Homepage'):
+            out.append(f'Home page: {entry["Homepage"]}\n')
+        licence = entry.get('License', '')
+        if entry.get('LicenseId'):
+            licence += f' ({entry["LicenseId"]})'
+        out.append(f'Licence: {licence}\n\n')
+        if entry.get('Copyright'):
+            out.append(entry['Copyright'].strip('\n') + '\n\n')
+        if entry.get('CopyrightFile'):
+            out.append(read_text(os.path.join(cache, entry['CopyrightFile'])) + '\n')
+        licence_files = [f for f in [entry.get('LicenseFile')] + entry['LicenseFiles'] if f]
+        for file in licence_files:
+            text = read_text(os.path.join(cache, file))
+            if text in texts:
+                out.append(f'The licence text is the one given above for {texts[text]}.\n\n')
+            else:
+                texts[text] = name
+                out.append(text + '\n')
+    return out
+
+
+def mingw_section(args):
+    return ['The MinGW-w64 C runtime start-up code and library (mingw-w64-crt) and\n'
+            'its POSIX threads library (winpthreads), from Debian\'s\n'
+            f'mingw-w64-x86-64-dev {args.mingw_version}. Their notices, from that package:\n\n',
+            mingw_notices(args.mingw_copyright) + '\n']
+
+
+def gcc_section(args):
+    return ['libstdc++, libgcc and libgcc_eh of GCC, from Debian\'s g++-mingw-w64-x86-64\n'
+            f'{args.gcc_version}, linked statically. Copyright (C) Free Software\n'
+            'Foundation, Inc. Licence: GNU General Public License, version 3 or later\n'
+            '(section 6 below), with the GCC Runtime Library Exception, version 3.1,\n'
+            'under which Durerur\'s programs may be conveyed under terms of their own:\n\n',
+            gcc_runtime_exception(args.gcc_copyright) + '\n']
+
+
+def licence_section(linked, name):
+    return [read_text(os.path.join(linked.qt_notices, 'LICENSES', name))]
+
+
+def notices_text(linked, args):
+    """THIRD-PARTY-NOTICES.txt's text for what the programs link: a title,
+    the contents, then one numbered section each."""
+    sections = []
+    if linked.uses_qt:
+        sections += [(f'Qt {linked.qt_version}', 'Qt', qt_section(linked)),
+                     ('Third-party code inside Qt', None, third_party_in_qt_section(linked))]
+    sections += [('MinGW-w64 runtime', None, mingw_section(args)),
+                 ('GCC runtime libraries', None, gcc_section(args))]
+    if linked.uses_qt:
+        lgpl = licence_section(linked, 'LGPL-3.0-only.txt')
+        lgpl[-1] += '\n'
+        sections += [('GNU Lesser General Public License, version 3', None, lgpl),
+                     ('GNU General Public License, version 3', None,
+                      licence_section(linked, 'GPL-3.0-only.txt'))]
+
+    out = [heading(f'Third-party software in Durerur {args.version} for Windows')]
+    programs = linked.programs
     out.append(textwrap.fill(
-        f'{programs} {"are" if len(maps) > 1 else "is"} Durerur\'s own code, '
+        f'{" and ".join(programs)} {"are" if len(programs) > 1 else "is"} Durerur\'s own code, '
         'under the MIT licence (LICENSE.txt), '
         'linked statically with the third-party code listed here. Each part keeps '
         'its own licence; their texts follow.', width=76) + '\n\n')
     out.append('Contents\n\n')
-    sections = []
-    if uses_qt:
-        sections += ['Qt', 'Third-party code inside Qt']
-    sections += ['MinGW-w64 runtime', 'GCC runtime libraries']
-    if uses_qt:
-        sections += ['GNU Lesser General Public License, version 3',
-                     'GNU General Public License, version 3']
-    for n, name in enumerate(sections, 1):
-        out.append(f'  {n}. {name}\n')
+    for n, (title, short, _) in enumerate(sections, 1):
+        out.append(f'  {n}. {short or title}\n')
     out.append('\n')
-    number = iter(range(1, len(sections) + 1))
-
-    if uses_qt:
-        out.append('\n' + heading(f'{next(number)}. Qt {qt_version}'))
-        out.append('Copyright (C) The Qt Company Ltd. and other contributors.\n'
-                   'Licence: GNU Lesser General Public License, version 3 (LGPL-3.0-only,\n'
-                   'section 5 below; it adds to the GPL-3.0 in section 6).\n\n')
-        out.append('Linked statically:\n')
-        for name, users in sorted(qt_archives.items(), key=lambda i: i[0].lower()):
-            out.append(f'  {name}  ({", ".join(sorted(users))})\n')
-        out.append(
-            '\nThe source: exactly Debian\'s source package qt6-base, version\n'
-            f'{qt_source_version} (Debian 12 "bookworm"). On Debian 12 with deb-src\n'
-            f'entries: apt-get source qt6-base={qt_source_version}\n'
-            'Debian keeps every version of its source packages in its snapshot\n'
-            'archive. Durerur\'s source says how Qt was configured:\n'
-            'scripts/build-qt-windows.sh.\n\n'
-            'Relinking with a modified Qt: take Durerur\'s source of this version\n'
-            '(from the web site named in README.txt) and, on Debian 12,\n'
-            '  1. change scripts/build-qt-windows.sh so that it builds your modified\n'
-            '     Qt (it builds Debian\'s qt6-base source with the options it lists and\n'
-            '     installs the result in a cache folder of its own);\n'
-            '  2. run "make windows": it builds that Qt, then links Durerur.exe against\n'
-            '     it (build/windows-cross/bin/Durerur.exe); "make package-windows" makes\n'
-            '     the zip and the setup program of it.\n'
-            'The Durerur.exe so made replaces the one in this package.\n')
-
-        out.append('\n' + heading(f'{next(number)}. Third-party code inside Qt'))
-        out.append('Read from the qt_attribution.json files of the Qt source above; listed\n'
-                   'here is each part that the programs link.\n\n')
-        texts = {}
-        for entry in entries:
-            name = entry['Name'] + (f' {entry["Version"]}' if entry.get('Version') else '')
-            out.append(heading(name, '-'))
-            out.append(f'In: {", ".join(sorted(entry["programs"]))}\n')
-            if entry.get('QtUsage'):
-                out.append(f'Use in Qt: {entry["QtUsage"]}\n')
-            if entry.get('Homepage'):
-                out.append(f'Home page: {entry["Homepage"]}\n')
-            licence = entry.get('License', '')
-            if entry.get('LicenseId'):
-                licence += f' ({entry["LicenseId"]})'
-            out.append(f'Licence: {licence}\n\n')
-            if entry.get('Copyright'):
-                out.append(entry['Copyright'].strip('\n') + '\n\n')
-            if entry.get('CopyrightFile'):
-                out.append(read_text(os.path.join(cache, entry['CopyrightFile'])) + '\n')
-            licence_files = [f for f in [entry.get('LicenseFile')] + entry['LicenseFiles'] if f]
-            for file in licence_files:
-                text = read_text(os.path.join(cache, file))
-                if text in texts:
-                    out.append(f'The licence text is the one given above for {texts[text]}.\n\n')
-                else:
-                    texts[text] = name
-                    out.append(text + '\n')
-
-    out.append('\n' + heading(f'{next(number)}. MinGW-w64 runtime'))
-    out.append('The MinGW-w64 C runtime start-up code and library (mingw-w64-crt) and\n'
-               'its POSIX threads library (winpthreads), from Debian\'s\n'
-               f'mingw-w64-x86-64-dev {args.mingw_version}. Their notices, from that package:\n\n')
-    out.append(mingw_notices(args.mingw_copyright) + '\n')
-
-    out.append('\n' + heading(f'{next(number)}. GCC runtime libraries'))
-    out.append(
-        'libstdc++, libgcc and libgcc_eh of GCC, from Debian\'s g++-mingw-w64-x86-64\n'
-        f'{args.gcc_version}, linked statically. Copyright (C) Free Software\n'
-        'Foundation, Inc. Licence: GNU General Public License, version 3 or later\n'
-        '(section 6 below), with the GCC Runtime Library Exception, version 3.1,\n'
-        'under which Durerur\'s programs may be conveyed under terms of their own:\n\n')
-    out.append(gcc_runtime_exception(args.gcc_copyright) + '\n')
-
-    if uses_qt:
-        out.append('\n' + heading(f'{next(number)}. GNU Lesser General Public License, version 3'))
-        out.append(read_text(os.path.join(args.qt_notices, 'LICENSES', 'LGPL-3.0-only.txt')) + '\n')
-        out.append('\n' + heading(f'{next(number)}. GNU General Public License, version 3'))
-        out.append(read_text(os.path.join(args.qt_notices, 'LICENSES', 'GPL-3.0-only.txt')))
-
+    for n, (title, _, body) in enumerate(sections, 1):
+        out.append('\n' + heading(f'{n}. {title}'))
+        out += body
     text = ''.join(out)
-    text = re.sub(r'\n{3,}', '\n\n', text).rstrip('\n') + '\n'
+    return re.sub(r'\n{3,}', '\n\n', text).rstrip('\n') + '\n'
+
+
+def write_components(path, linked):
+    """The list of linked components: one line per Qt module or plugin, one
+    per third-party part of Qt with its programs."""
+    with open(path, 'w', encoding='utf-8') as f:
+        for name in sorted(linked.qt_archives, key=str.lower):
+            f.write(f'Qt {name}\n')
+        for entry in linked.entries:
+            f.write(f'{entry["Id"]}: {", ".join(sorted(entry["programs"]))}\n')
+
+
+def generate(args):
+    linked = linked_components(args)
     # UTF-8 with a byte-order mark, as README.txt, so that every Notepad
     # reads the names in it right.
     with open(args.output, 'w', encoding='utf-8-sig', newline='') as f:
-        f.write(crlf(text))
+        f.write(crlf(notices_text(linked, args)))
     if args.components:
-        with open(args.components, 'w', encoding='utf-8') as f:
-            for name in sorted(qt_archives, key=str.lower):
-                f.write(f'Qt {name}\n')
-            for entry in entries:
-                f.write(f'{entry["Id"]}: {", ".join(sorted(entry["programs"]))}\n')
+        write_components(args.components, linked)
 
 
 def main():

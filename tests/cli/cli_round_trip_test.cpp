@@ -13,7 +13,6 @@
 
 #include "conversion/code_page.h"
 #include "conversion/codes_to_text.h"
-#include "conversion/text_parts.h"
 #include "conversion/utf8.h"
 
 namespace durerur {
@@ -39,7 +38,7 @@ std::string readBack(const std::string& text, const CodePage& codePage)
 {
     const std::u16string units = *fromUtf8(text);
     std::u16string back;
-    detail::forEachCharacter(units, [&](std::u16string_view character) {
+    forEachCharacter(units, [&](std::u16string_view character) {
         appendCodeEntry(back, valueOfBytes(codePage.encode(character)), {}, codePage, CodeWidth::whole);
     });
     return toUtf8(back) + "\n";

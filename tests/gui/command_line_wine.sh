@@ -5,8 +5,8 @@
 # and 2 once OK is pressed, the window never opening for the bad option;
 # --code-page 936 opens the window, under the C locale (code page 1252), with
 # a fixed frame (no resize or maximise in _MOTIF_WM_HINTS, minimum and
-# maximum size 491 x 403) that keeps its size when resized from outside, and
-# converts a pasted 中 to 0xD6D0.
+# maximum size the form's, 491 x 403 in main/main_form.ui) that keeps its
+# size when resized from outside, and converts a pasted 中 to 0xD6D0.
 #   tests/gui/command_line_wine.sh WINEPREFIX Durerur.exe [SCREENSHOT_STEM]
 # The prefix must not have a Wine server running without a display. Exit
 # status 77 (skipped) when Xvfb, xdotool, xclip, xprop or import is missing.
@@ -61,20 +61,17 @@ sleep 1
 motif=$(xprop -id "$window" _MOTIF_WM_HINTS)
 [[ "$motif" == *"= 0x3, 0x2c, "* ]] || fail "not a fixed frame: $motif"
 echo "fixed frame: $motif"
-check_fixed_size "$window" 491 403 "$workdir" || fail "no fixed size"
-echo "resized from outside to 600 x 500 and 300 x 200: still 491 x 403, the screen outside it unchanged"
+read -r form_width form_height < <(form_size)
+check_fixed_size "$window" "$form_width" "$form_height" "$workdir" || fail "no fixed size"
+echo "resized from outside to 600 x 500 and 300 x 200:" \
+  "still $form_width x $form_height, the screen outside it unchanged"
 
 xdotool windowfocus --sync "$window"
 printf '中' | xclip -selection clipboard
 xdotool key ctrl+v
 sleep 0.3
-xdotool key Return
-sleep 0.5
-result=$(read_result_box "$window")
+result=$(enter_and_read "$window")
 import -window root "$stem-code-page-936.png"
 [[ "$result" == "  0xD6D0" ]] || fail "--code-page 936: 中 gives [$result], not [  0xD6D0]"
 echo "--code-page 936: 中 gives [$result] (screenshot: $stem-code-page-936.png)"
-status=0
-close_with_escape "$window" || status=$?
-[[ $status -ne 124 ]] || fail "Esc did not close the window"
-[[ $status -eq 0 ]] || fail "Esc: the program ended with exit status $status, not 0"
+escape_ends_program "$window"

@@ -148,6 +148,16 @@ TEST_P(MultiByteFormTest, BytesRunTogetherAndReadBigEndian)
     EXPECT_EQ(decimalForm(c.bytes), c.decimal);
 }
 
+// The same digits in UTF-8, after what the string holds, for every size of
+// value (the code-page dump writes its tables so).
+TEST_P(MultiByteFormTest, AppendHexWritesTheSameDigitsAtTheEnd)
+{
+    const MultiByteFormCase& c = GetParam();
+    std::string out = "U+";
+    appendHex(out, valueOfBytes(c.bytes), static_cast<unsigned>(c.bytes.size()));
+    EXPECT_EQ(out, "U+" + toUtf8(c.hex));
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, MultiByteFormTest, testing::ValuesIn(multiByteFormCases),
                          caseName<MultiByteFormCase>);
 

@@ -5,24 +5,19 @@
 //                                       the surrogates: the byte form
 //   durerur-codepage-dump decode PAGE   "80 U+20AC" for every single byte:
 //                                       the character of that code
-#include <charconv>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cli/console.h"
+#include "console/console.h"
 #include "conversion/code_page.h"
-#include "conversion/digits.h"
+#include "conversion/notation.h"
 #include "conversion/utf8.h"
 
 namespace {
 
-// The `bytes` low bytes of `value` in hex, two digits each.
-void appendHex(std::string& out, unsigned value, unsigned bytes)
-{
-    char digits[8];
-    out.append(digits, durerur::detail::putHex(digits, value, bytes));
-}
+using durerur::appendHex;
 
 std::string encodeTable(const durerur::CodePage& page)
 {
@@ -68,17 +63,16 @@ int main(int argc, char** argv)
         return usage();
     const std::string& mode = arguments[1];
     const std::string& number = arguments[2];
-    unsigned codePage = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), codePage);
-    if (error != std::errc{} || end != number.data() + number.size())
+    const std::optional<unsigned> codePage = durerur::parseCodePageNumber(number);
+    if (!codePage)
         return usage();
-    if (!durerur::isSupportedCodePage(codePage)) {
+    if (!durerur::isSupportedCodePage(*codePage)) {
         durerur::writeError("durerur-codepage-dump: code page " + number + " is not available\n");
         return 2;
     }
     if (mode != "encode" && mode != "decode")
         return usage();
-    const durerur::CodePage page = durerur::CodePage::open(codePage);
+    const durerur::CodePage page = durerur::CodePage::open(*codePage);
     try {
         durerur::writeOutput(mode == "encode" ? encodeTable(page) : decodeTable(page));
     } catch (const durerur::WriteError& e) {

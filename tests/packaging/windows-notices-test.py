@@ -14,8 +14,9 @@ import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-module_spec = importlib.util.spec_from_file_location('notices', os.path.join(HERE, 'windows-notices.py'))
+GENERATOR = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts',
+                         'windows-notices.py')
+module_spec = importlib.util.spec_from_file_location('notices', GENERATOR)
 notices = importlib.util.module_from_spec(module_spec)
 module_spec.loader.exec_module(notices)
 SCANNER = sys.argv.pop(1) if len(sys.argv) > 1 else shutil.which('qtattributionsscanner')
@@ -158,7 +159,7 @@ class Generate(unittest.TestCase):
     def generate(self):
         output = os.path.join(self.dir, 'NOTICES.txt')
         components = os.path.join(self.dir, 'components.txt')
-        subprocess.run([sys.executable, os.path.join(HERE, 'windows-notices.py'), 'generate',
+        subprocess.run([sys.executable, GENERATOR, 'generate',
                         '--output', output, '--components', components, '--version', '1.2',
                         '--qt-notices', self.cache, '--scanner', SCANNER,
                         '--mingw-copyright', self.mingw, '--mingw-version', '10',

@@ -3,7 +3,7 @@
 # text field, presses Enter, reads the result box back through the clipboard
 # (it must hold "  0x41  0x42"), takes a screenshot, presses Esc and expects
 # the program to end with exit code 0.
-#   scripts/smoke-wine.sh WINEPREFIX Durerur.exe [SCREENSHOT.png]
+#   tests/gui/smoke-wine.sh WINEPREFIX Durerur.exe [SCREENSHOT.png]
 # The prefix must not have a Wine server running without a display: Wine's
 # desktop process keeps the display it was started with.
 # Exit status 77 (skipped) when Xvfb, xdotool, xclip or ImageMagick's import
@@ -13,7 +13,7 @@ set -euo pipefail
 prefix=$1
 program=$2
 screenshot=${3:-smoke-wine.png}
-source "$(dirname "$0")/test-helpers.sh"
+source "$(dirname "$0")/../../scripts/test-helpers.sh"
 require_tools Xvfb xdotool xclip import wine
 
 workdir=$(mktemp -d)
@@ -28,16 +28,10 @@ sleep 1 # let the first paint finish
 # The focus starts in the text field of the first page.
 xdotool windowfocus --sync "$window"
 xdotool type --delay 50 AB
-xdotool key Return
-sleep 0.5
-result=$(read_result_box "$window")
+result=$(enter_and_read "$window")
 import -window root "$screenshot"
 echo "screenshot: $screenshot"
 [[ "$result" == "  0x41  0x42" ]] || fail "the result box holds [$result], not [  0x41  0x42]"
 echo "AB converts to [$result]"
 
-status=0
-close_with_escape "$window" || status=$?
-[[ $status -ne 124 ]] || fail "Esc did not close the window"
-[[ $status -eq 0 ]] || fail "the program ended with exit code $status"
-echo "the program ended with exit code 0"
+escape_ends_program "$window"

@@ -4,6 +4,7 @@
 // console gets UTF-16 through WriteConsoleW/ReadConsoleW, and pipes and files
 // carry UTF-8 bytes untouched (no "\r\n" translation).
 #include "console.h"
+#include "wide_arguments.h"
 
 // windows.h would otherwise define min and max as macros (MSVC; MinGW's
 // C++ library defines NOMINMAX itself).
@@ -227,17 +228,25 @@ private:
 
 } // namespace
 
-std::vector<std::string> utf8Arguments(int argc, char** argv)
+std::optional<std::vector<std::wstring>> wideArguments()
 {
     int count = 0;
     const std::unique_ptr<LPWSTR, decltype(&LocalFree)> wide(
         CommandLineToArgvW(GetCommandLineW(), &count), &LocalFree);
+    if (!wide)
+        return std::nullopt;
+    return std::vector<std::wstring>(wide.get(), wide.get() + count);
+}
+
+std::vector<std::string> utf8Arguments(int argc, char** argv)
+{
+    const auto wide = wideArguments();
     if (!wide) // no memory for the UTF-16 copy: the ANSI one is all there is
         return std::vector<std::string>(argv, argv + argc);
     std::vector<std::string> arguments;
-    arguments.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        arguments.push_back(fromWide(wide.get()[i]));
+    arguments.reserve(wide->size());
+    for (const std::wstring& argument : *wide)
+        arguments.push_back(fromWide(argument));
     return arguments;
 }
 
