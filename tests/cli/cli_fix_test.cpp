@@ -8,29 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "cli.h"
+#include "in_process.h"
 #include "conversion/code_page.h"
 
 namespace durerur {
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-ToolRun run(const std::vector<std::string>& args, const std::string& input = {},
-            std::size_t piece = SIZE_MAX)
-{
-    StringOutput out;
-    StringOutput err;
-    StringInput in(input, piece);
-    ToolRun r;
-    r.status = runCli(args, in, out, err);
-    r.out = out.text;
-    r.err = err.text;
-    return r;
-}
+using test::ToolRun;
+using test::runInProcess;
 
 struct Case {
     const char* name;
@@ -73,13 +58,13 @@ class FixTest : public testing::TestWithParam<Case> {};
 TEST_P(FixTest, RepairsExplainsAndExits)
 {
     const Case& c = GetParam();
-    const ToolRun r = run(c.args, c.input);
+    const ToolRun r = runInProcess(c.args, c.input);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
     // The same when standard input arrives a byte at a time.
     if (!c.input.empty()) {
-        const ToolRun split = run(c.args, c.input, 1);
+        const ToolRun split = runInProcess(c.args, c.input, 1);
         EXPECT_EQ(split.out, c.out);
         EXPECT_EQ(split.err, c.err);
     }
@@ -94,7 +79,7 @@ TEST(Fix, CleanTextComesBackByteForByte)
                               "Привет, как дела?\nGröße, Gerät — « très cher » 20 €\n"
                               "Ã is a Latin capital A with tilde\n\n  trailing spaces  \r\n"
                               "emoji \xF0\x9F\x98\x80 math ∑ ≤ ∞\nno line break at the end";
-    const ToolRun r = run({"fix"}, clean);
+    const ToolRun r = runInProcess({"fix"}, clean);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out == clean);
     EXPECT_EQ(r.err, "");
@@ -108,7 +93,7 @@ TEST(Fix, VeryLongLinePassesAsItIs)
     while (garbled.size() < 200 * 1024)
         garbled += "ä¸–ç•Œ ";
     const std::string input = garbled + "\nä¸–ç•Œ\n";
-    const ToolRun r = run({"fix", "-e"}, input, 4096);
+    const ToolRun r = runInProcess({"fix", "-e"}, input, 4096);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out == garbled + "\n世界\n");
     EXPECT_EQ(r.err, "line 1: left alone: longer than 64 KiB, written as it is\nline 2: 65001 as 1252\n");
@@ -116,7 +101,7 @@ TEST(Fix, VeryLongLinePassesAsItIs)
 
 TEST(Fix, UnknownOptionIsAUsageError)
 {
-    const ToolRun r = run({"fix", "-x", "text"});
+    const ToolRun r = runInProcess({"fix", "-x", "text"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err, "");

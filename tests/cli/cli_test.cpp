@@ -11,17 +11,15 @@
 #include <gtest/gtest.h>
 
 #include "cli.h"
+#include "in_process.h"
 #include "command.h"
 #include "conversion/code_page.h"
 
 namespace durerur {
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using test::ToolRun;
+using test::runInProcess;
 
 // Standard input made by `make` on the first read, for tests that watch
 // whether and how it is read.
@@ -48,17 +46,6 @@ private:
     std::string_view rest_;
 };
 
-ToolRun runInProcess(const std::vector<std::string>& args, const std::string& input = {})
-{
-    StringOutput out;
-    StringOutput err;
-    ToolRun run;
-    StringInput in(input);
-    run.status = runCli(args, in, out, err);
-    run.out = out.text;
-    run.err = err.text;
-    return run;
-}
 
 struct Case {
     const char* name;
