@@ -1,6 +1,6 @@
 # A thin wrapper over the CMake presets: `make run` and `make test` first
 # install what is missing (Debian 12), then configure, build and go.
-.PHONY: all deps build run cli test check-deb test-asan fuzz-smoke bench bench-check bench-cli windows test-windows screenshots package-windows reproducible-check clean
+.PHONY: all deps build run cli test check-deb test-asan fuzz-smoke bench bench-check bench-cli bench-fix windows test-windows screenshots package-windows reproducible-check clean
 
 FUZZ_SECONDS ?= 20
 
@@ -46,6 +46,13 @@ bench: build
 # of codes and chars -w for 1 GiB streamed through them.
 bench-cli: build
 	bench/cli-vs-xxd.sh build/default/bin/durerur-cli
+
+# The repair of garbled text measured on real lines from Debian text packages
+# (installed by scripts/install-deps.sh --bench-fix), garbled through each
+# common pair of code pages by two readers; fails below its floors.
+bench-fix: build
+	scripts/install-deps.sh --bench-fix
+	bench/fix-corpus.py --garble build/default/bin/fix_garble --fix 'build/default/bin/durerur-cli fix'
 
 # CodesToText may cost at most twice as much with 16 MiB of text after the
 # 256th code (instruction counts, so a busy machine gives the same answer).

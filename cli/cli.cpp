@@ -39,6 +39,11 @@ constexpr Option infoOptions[] = {
     {0, "json", "one JSON object per line instead of a table"},
 };
 
+constexpr Option fixOptions[] = {
+    {'e', "explain", "for each line changed, one line on standard error:\n"
+                     "\"line 3: 65001 as 936\" (page written as page read)"},
+};
+
 // The commands, in the order --help shows them. A new command is a row here
 // and its filter.
 constexpr Command commandTable[] = {
@@ -52,7 +57,12 @@ constexpr Command commandTable[] = {
      "shows each character of TEXT in several code pages at once, one row\n"
      "each: its U+ form, its UTF-8, its code in each code page (- where the\n"
      "page cannot represent it), its GB2312 区位码 and 国标码:",
-     infoOptions, infoFilter, true},
+     infoOptions, infoFilter, CodePageChoice::several},
+    {"fix", "TEXT",
+     "repairs garbled text, written in one code page and read in another\n"
+     "(UTF-8 read as 936, 936 read as 1252, ...), a line at a time; a line\n"
+     "with nothing to repair is written as it came:",
+     fixOptions, fixFilter, CodePageChoice::one, FinalLineBreak::keep},
 };
 
 constexpr std::string_view program = "durerur-cli";
@@ -79,9 +89,20 @@ constexpr std::string_view usageEnd =
     "  durerur-cli info --codes D6D0 A4A4 9286\n"
     "  durerur-cli info -n --json --code-page 936 --code-page 950 中\n"
     "\n"
-    "Exit status: 0 success; 1 empty input, a code that is no valid number, a\n"
-    "failed read or write, or no memory left; 2 usage error or input that is not\n"
-    "UTF-8.\n";
+    "fix keeps every line break of standard input, and each line's end (LF or\n"
+    "CRLF); it judges each line from its text (which code pages the characters\n"
+    "come from, and how often they are used) and tries UTF-8, 936, 950, 932, 949\n"
+    "and 1250 to 1253 read as 936, 950, 932, 949, 874, 1250 to 1258 or 28591, up\n"
+    "to three rounds; a character whose bytes the reading lost comes out as\n"
+    "U+FFFD, and a line it is unsure of is left alone. A line longer than 64 KiB\n"
+    "is written as it came. --code-page does not apply to it. For example:\n"
+    "  durerur-cli fix '浣犲ソ涓栫晫'     gives 你好世界 (UTF-8 read as 936)\n"
+    "  durerur-cli fix 'ÖÐÎÄ±àÂë'       gives 中文编码 (936 read as 1252)\n"
+    "  durerur-cli fix -e <garbled.txt >repaired.txt 2>explained.txt\n"
+    "\n"
+    "Exit status: 0 success (for fix: the text was written, whether or not\n"
+    "anything changed); 1 empty input, a code that is no valid number, a failed\n"
+    "read or write, or no memory left; 2 usage error or input that is not UTF-8.\n";
 
 // `text` after `indent` columns already filled, each of its further lines
 // indented as far.
@@ -109,7 +130,7 @@ std::string usage()
     for (const Command& command : commandTable) {
         text += &command == commandTable ? "Usage: " : "  or:  ";
         text += std::string(program) + ' ' + std::string(command.name) + " [OPTION]... " +
-                (command.manyCodePages ? "[--code-page N|all]..." : "[--code-page N]") + " [--] [" +
+                (command.codePages == CodePageChoice::several ? "[--code-page N|all]..." : "[--code-page N]") + " [--] [" +
                 std::string(command.operand) + "]\n";
     }
     text += "  or:  " + std::string(program) + " --help | --version\n\n";
@@ -193,7 +214,7 @@ Request parseArguments(std::span<const Command> commands, const std::vector<std:
         return !optionsEnded && (arg == "--help" || arg == "-h");
     };
     auto readCodePage = [&](std::string_view text) {
-        const bool many = request.command->manyCodePages;
+        const bool many = request.command->codePages == CodePageChoice::several;
         if (many && text == "all") {
             options.allCodePages = true;
             return;
@@ -305,7 +326,7 @@ int run(const std::vector<std::string>& arguments, Input& input, Output& out, Ou
             return exitSuccess;
         }
         // Opened before standard input is read, so a bad number fails at once.
-        if (request.command->manyCodePages) {
+        if (request.command->codePages == CodePageChoice::several) {
             for (unsigned number : request.options.codePages)
                 if (!isSupportedCodePage(number))
                     throw UsageError{CodePageUnavailable(number).what()};
@@ -330,7 +351,7 @@ int run(const std::vector<std::string>& arguments, Input& input, Output& out, Ou
     const bool fromStandardInput = request.options.operands.empty();
     Input& bytes = fromStandardInput ? input : operandInput;
     TextSource source([&bytes](char* buffer, std::size_t size) { return bytes.read(buffer, size); },
-                      fromStandardInput ? FinalLineBreak::drop : FinalLineBreak::keep);
+                      fromStandardInput ? request.command->finalLineBreak : FinalLineBreak::keep);
     const CodePage& codePage = chosen ? *chosen : CodePage::system();
     return request.command->filter(CommandRun{request.options, source, codePage, out, err});
 }

@@ -41,7 +41,7 @@ struct Options {
     std::vector<std::pair<std::string_view, std::string>> values;
     std::optional<unsigned> codePage; // the last --code-page N
     // Every --code-page N in the order given, and whether --code-page all
-    // was given, for a command with manyCodePages.
+    // was given, for a command that shows several.
     std::vector<unsigned> codePages;
     bool allCodePages = false;
     std::vector<std::string> operands;
@@ -49,7 +49,8 @@ struct Options {
 
 // What a command's filter works with. The input is the operands joined with
 // single spaces (checked to be UTF-8) or, without any, standard input with
-// its final line break dropped; nothing of it has been read yet.
+// its final line break dropped or kept (Command::finalLineBreak); nothing of
+// it has been read yet.
 struct CommandRun {
     const Options& options;
     TextSource& input;
@@ -63,6 +64,9 @@ struct CommandRun {
 // other exception it lets through becomes runCli's message and status 1.
 using Filter = int (*)(const CommandRun& run);
 
+// How many code pages a command works with.
+enum class CodePageChoice { one, several };
+
 struct Command {
     std::string_view name;
     // The operand in the usage line ("TEXT").
@@ -72,10 +76,13 @@ struct Command {
     std::string_view help;
     std::span<const Option> options;
     Filter filter;
-    // Whether --code-page may be given several times, and as "all": the
-    // command shows several code pages and opens them itself. Every number
-    // given is checked before the input is read.
-    bool manyCodePages = false;
+    // With `several`, --code-page may be given several times, and as "all":
+    // the command shows several code pages and opens them itself. Every
+    // number given is checked before the input is read.
+    CodePageChoice codePages = CodePageChoice::one;
+    // Whether a line break at the very end of standard input is part of the
+    // text (fix keeps every line's end) or dropped.
+    FinalLineBreak finalLineBreak = FinalLineBreak::drop;
 };
 
 // A fault in the command line: the message durerur-cli shows before "Try
@@ -123,5 +130,6 @@ void tellConvertError(Output& err, const EConvertError& e);
 int codesFilter(const CommandRun& run);
 int charsFilter(const CommandRun& run);
 int infoFilter(const CommandRun& run);
+int fixFilter(const CommandRun& run);
 
 } // namespace durerur::cli

@@ -37,9 +37,9 @@ private:
 class CodePage {
 public:
     // Opens the Windows code page `number` (874, 932, 936, 949, 950, 1250 to
-    // 1258, 54936 or 65001). Throws CodePageUnavailable for any other number
-    // or where the platform lacks the tables (isSupportedCodePage asks
-    // without throwing).
+    // 1258, 28591 (ISO-8859-1), 54936 or 65001). Throws CodePageUnavailable
+    // for any other number or where the platform lacks the tables
+    // (isSupportedCodePage asks without throwing).
     static CodePage open(unsigned number);
 
     // The system's ANSI code page, detected on first use and kept for the run

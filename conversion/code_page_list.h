@@ -15,7 +15,7 @@ struct KnownCodePage {
 };
 
 // In ascending order of number.
-inline constexpr std::array<KnownCodePage, 16> knownCodePages{{
+inline constexpr std::array<KnownCodePage, 17> knownCodePages{{
     {874, "windows-874-2000"},
     {932, "ibm-943_P15A-2003"}, // Windows-31J
     {936, "windows-936-2000"},
@@ -30,6 +30,7 @@ inline constexpr std::array<KnownCodePage, 16> knownCodePages{{
     {1256, "ibm-9448_X100-2005"},
     {1257, "ibm-9449_P100-2002"},
     {1258, "ibm-5354_P100-1998"},
+    {28591, "ISO-8859-1", "ISO-8859-1"}, // Latin-1, many programs' default reader
     {54936, "gb18030", "GB18030"},
     {65001, "UTF-8", "UTF-8"},
 }};

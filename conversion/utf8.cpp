@@ -150,4 +150,36 @@ std::string toUtf8(std::u16string_view utf16)
     return out;
 }
 
+std::u32string codePointsOf(std::string_view utf8)
+{
+    std::u32string out;
+    out.reserve(utf8.size());
+    for (std::size_t k = 0; k < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[k]);
+        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? b : b & (0x7Fu >> length);
+        for (std::size_t j = 1; j < length && k + j < utf8.size(); ++j)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[k + j]) & 0x3Fu);
+        out += c;
+        k += length;
+    }
+    return out;
+}
+
+std::u32string codePointsOf(std::u16string_view utf16)
+{
+    std::u32string out;
+    out.reserve(utf16.size());
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        if (startsPair(utf16, i)) {
+            out += static_cast<char32_t>(0x10000 + ((char32_t{utf16[i]} - 0xD800) << 10) +
+                                         (char32_t{utf16[i + 1]} - 0xDC00));
+            ++i;
+        } else {
+            out += utf16[i];
+        }
+    }
+    return out;
+}
+
 } // namespace durerur

@@ -107,6 +107,12 @@ Utf8Part decodeUtf8Part(std::string_view& utf8, char16_t* out, std::size_t capac
 // arrives in pieces, so that a character split between two is joined.
 std::size_t completeUtf8Length(std::string_view utf8);
 
+// The code points of well-formed UTF-8 (isUtf8), one char32_t each.
+std::u32string codePointsOf(std::string_view utf8);
+
+// The code points of UTF-16; a lone surrogate stays as it is.
+std::u32string codePointsOf(std::u16string_view utf16);
+
 // UTF-16 to UTF-8. A lone surrogate becomes U+FFFD; never fails.
 std::string toUtf8(std::u16string_view utf16);
 

@@ -4,13 +4,14 @@
 # compiler and Wine for the Windows build; with --reproducible, that and
 # diffoscope (scripts/reproducible-check.sh); with --windows-only, just what the
 # Windows build and its check need (scripts/check-windows.sh); with
-# --screenshots, that and what scripts/screenshots.sh needs.
+# --screenshots, that and what scripts/screenshots.sh needs; with --bench-fix,
+# the text corpus of `make bench-fix`.
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libicu-dev
+  libicu-dev unicode-data bzip2
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm
   fonts-wqy-microhei
@@ -25,17 +26,22 @@ packages=(
 # drives the window with. The notices are made by a Python script with
 # qtattributionsscanner (qt6-documentation-tools) from Qt's attribution files
 # and the copyright files of the MinGW-w64 packages.
-windows_packages=(cmake make googletest g++-mingw-w64-x86-64 wine wine64
+windows_packages=(cmake make googletest g++-mingw-w64-x86-64 wine wine64 unicode-data bzip2
   dpkg-dev qt6-base-dev-tools qt6-base-dev ninja-build nsis fonts-wine
   xvfb xauth xdotool xclip x11-utils imagemagick
   python3 qt6-documentation-tools mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix)
 # The reproducible-build check (all of the above and both packages, twice)
 # also compares what differs with diffoscope.
 reproducible_packages=(diffoscope-minimal unzip xxd binutils)
+# The corpus of `make bench-fix`: Chinese, Japanese, Korean, Russian, German,
+# Polish, French, Czech and Greek text, and Python for the script.
+bench_fix_packages=(python3 fortunes-zh manpages-zh manpages-ja debian-faq-ko manpages-ru
+  manpages-de manpages-pl manpages-fr manpages-cs manpages-el)
 # The pictures of the window (scripts/screenshots.sh) are reduced to 256
 # colours by ImageMagick and compressed again by optipng.
 screenshot_packages=(optipng)
 case "${1:-}" in
+  --bench-fix) packages+=("${bench_fix_packages[@]}") ;;
   --windows) packages+=("${windows_packages[@]}") ;;
   --reproducible) packages+=("${windows_packages[@]}" "${reproducible_packages[@]}") ;;
   --windows-only) packages=("${windows_packages[@]}") ;;

@@ -490,6 +490,45 @@ def gcc_section(args):
             gcc_runtime_exception(args.gcc_copyright) + '\n']
 
 
+def unihan_section():
+    """The notice of the table of Chinese characters' use in durerur-cli.exe,
+    derived from Unihan at build time (scripts/hanzi-frequency.sh)."""
+    paragraphs = [
+        'durerur-cli.exe\'s repair of garbled text (fix) holds a table of how often '
+        'each Chinese character is used, derived when the program is built from the '
+        'Unihan database (fields kFrequency, kHanyuPinlu and kGradeLevel) of Debian\'s '
+        'unicode-data package, and modified: reduced to four tiers per character.',
+        'Copyright (c) 2022 Unicode, Inc. (Unicode 15.0.0). Distributed under the '
+        'Terms of Use in https://www.unicode.org/copyright.html.',
+        'Permission is hereby granted, free of charge, to any person obtaining a copy '
+        'of the Unicode data files and any associated documentation (the "Data Files") '
+        'or Unicode software and any associated documentation (the "Software") to deal '
+        'in the Data Files or Software without restriction, including without limitation '
+        'the rights to use, copy, modify, merge, publish, distribute, and/or sell copies '
+        'of the Data Files or Software, and to permit persons to whom the Data Files or '
+        'Software are furnished to do so, provided that (a) the above copyright '
+        'notice(s) and this permission notice appear with all copies of the Data Files '
+        'or Software, (b) both the above copyright notice(s) and this permission notice '
+        'appear in associated documentation, and (c) there is clear notice in each '
+        'modified Data File or in the Software as well as in the documentation '
+        'associated with the Data File(s) or Software that the data or software has '
+        'been modified.',
+        'THE DATA FILES AND SOFTWARE ARE PROVIDED "AS IS", WITHOUT WARRANTY OF ANY KIND, '
+        'EXPRESS OR IMPLIED, INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF '
+        'MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT OF THIRD '
+        'PARTY RIGHTS. IN NO EVENT SHALL THE COPYRIGHT HOLDER OR HOLDERS INCLUDED IN THIS '
+        'NOTICE BE LIABLE FOR ANY CLAIM, OR ANY SPECIAL INDIRECT OR CONSEQUENTIAL DAMAGES, '
+        'OR ANY DAMAGES WHATSOEVER RESULTING FROM LOSS OF USE, DATA OR PROFITS, WHETHER '
+        'IN AN ACTION OF CONTRACT, NEGLIGENCE OR OTHER TORTIOUS ACTION, ARISING OUT OF OR '
+        'IN CONNECTION WITH THE USE OR PERFORMANCE OF THE DATA FILES OR SOFTWARE.',
+        'Except as contained in this notice, the name of a copyright holder shall not be '
+        'used in advertising or otherwise to promote the sale, use or other dealings in '
+        'these Data Files or Software without prior written authorization of the '
+        'copyright holder.',
+    ]
+    return ['\n\n'.join(textwrap.fill(p, width=76) for p in paragraphs) + '\n\n']
+
+
 def licence_section(linked, name):
     return [read_text(os.path.join(linked.qt_notices, 'LICENSES', name))]
 
@@ -501,6 +540,8 @@ def notices_text(linked, args):
     if linked.uses_qt:
         sections += [(f'Qt {linked.qt_version}', 'Qt', qt_section(linked)),
                      ('Third-party code inside Qt', None, third_party_in_qt_section(linked))]
+    if 'durerur-cli.exe' in linked.programs:
+        sections += [('Unicode character data (Unihan)', None, unihan_section())]
     sections += [('MinGW-w64 runtime', None, mingw_section(args)),
                  ('GCC runtime libraries', None, gcc_section(args))]
     if linked.uses_qt:

@@ -106,7 +106,8 @@ TEST_P(CliRoundTripTest, CodesPipedIntoCharsWholeGiveTheTextBack)
 
 INSTANTIATE_TEST_SUITE_P(CodePages, CliRoundTripTest,
                          testing::Values(874u, 932u, 936u, 949u, 950u, 1250u, 1251u, 1252u, 1253u,
-                                         1254u, 1255u, 1256u, 1257u, 1258u, 54936u, 65001u),
+                                         1254u, 1255u, 1256u, 1257u, 1258u, 28591u, 54936u,
+                                         65001u),
                          [](const testing::TestParamInfo<unsigned>& row) {
                              return "CodePage" + std::to_string(row.param);
                          });

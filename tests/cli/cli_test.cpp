@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "cli.h"
+#include "in_process.h"
 #include "command.h"
 #include "conversion/char_info.h"
 #include "conversion/code_page.h"
@@ -19,11 +20,8 @@
 namespace durerur {
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using test::ToolRun;
+using test::runInProcess;
 
 // Standard input made by `make` on the first read, for tests that watch
 // whether and how it is read.
@@ -50,17 +48,6 @@ private:
     std::string_view rest_;
 };
 
-ToolRun runInProcess(const std::vector<std::string>& args, const std::string& input = {})
-{
-    StringOutput out;
-    StringOutput err;
-    ToolRun run;
-    StringInput in(input);
-    run.status = runCli(args, in, out, err);
-    run.out = out.text;
-    run.err = err.text;
-    return run;
-}
 
 struct Case {
     const char* name;
@@ -653,7 +640,7 @@ constexpr cli::Option demoOptions[] = {
 constexpr cli::Command demoCommands[] = {
     {"demo", "TEXT", "a command for the test", demoOptions, nullptr},
     {"other", "TEXT", "another", {}, nullptr},
-    {"many", "TEXT", "one that shows several code pages", {}, nullptr, true},
+    {"many", "TEXT", "one that shows several code pages", {}, nullptr, cli::CodePageChoice::several},
 };
 
 cli::Request parsed(const std::vector<std::string>& arguments)

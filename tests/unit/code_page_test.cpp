@@ -135,7 +135,8 @@ const OpenCase openCases[] = {
     {"Greek1253", 1253, true},      {"Turkish1254", 1254, true},
     {"Hebrew1255", 1255, true},     {"Arabic1256", 1256, true},
     {"Baltic1257", 1257, true},     {"Vietnamese1258", 1258, true},
-    {"Gb18030", 54936, true},       {"Utf8", 65001, true},
+    {"Latin1", 28591, true},        {"Gb18030", 54936, true},
+    {"Utf8", 65001, true},
     // Not ANSI code pages, or no code page at all.
     {"Zero", 0, false},             {"OemUs437", 437, false},
     {"Below1250", 1249, false},     {"Above1258", 1259, false},
@@ -239,7 +240,8 @@ TEST_P(EachCodePageTest, HighByteOfItsOwnEncodesBackToItself)
 
 INSTANTIATE_TEST_SUITE_P(Numbers, EachCodePageTest,
                          testing::Values(874u, 932u, 936u, 949u, 950u, 1250u, 1251u, 1252u, 1253u,
-                                         1254u, 1255u, 1256u, 1257u, 1258u, 54936u, 65001u),
+                                         1254u, 1255u, 1256u, 1257u, 1258u, 28591u, 54936u,
+                                         65001u),
                          [](const testing::TestParamInfo<unsigned>& row) {
                              return "Cp" + std::to_string(row.param);
                          });
@@ -281,6 +283,10 @@ const EncodeCase encodeCases[] = {
     {"Gb18030SurrogatePair", 54936, u"\U0001F600", "\x94\x39\xFC\x36"},
     {"Utf8SurrogatePair", 65001, u"\U0001F600", "\xF0\x9F\x98\x80"},
     {"Utf8Chinese", 65001, u"\u4E2D", "\xE4\xB8\xAD"},
+    // ISO-8859-1 is the first 256 code points, C1 controls included.
+    {"Latin1EAcute", 28591, u"\u00E9", "\xE9"},
+    {"Latin1C1Control", 28591, u"\u0081", "\x81"},
+    {"Latin1Chinese", 28591, u"\u4E2D", "?"},
 };
 
 class EncodeTest : public test::SkipsMissingTables<EncodeCase> {};
@@ -316,6 +322,7 @@ const DecodeCase decodeCases[] = {
     {"Cp936TruncatedAtEnd", 936, "A\xD6", u"A\uFFFD"},
     {"Utf8StrayContinuation", 65001, "A\x80" "B", u"A\uFFFD" u"B"},
     {"Cp1252HighBytes", 1252, "\x80\xE9\xFF", u"\u20AC\u00E9\u00FF"},
+    {"Latin1HighBytes", 28591, "\x80\x9D\xE9\xFF", u"\u0080\u009D\u00E9\u00FF"},
 };
 
 class DecodeTest : public testing::TestWithParam<DecodeCase> {};

@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""How well `durerur-cli fix` repairs garbled text, measured on real lines.
+
+  bench/fix-corpus.py --garble BUILD/bin/fix_garble --fix "BUILD/bin/durerur-cli fix" [--no-floors]
+
+The corpus is taken from Debian text packages (scripts/install-deps.sh
+--bench-fix installs them): Chinese poems and man pages in simplified and
+traditional Chinese, Japanese, Korean (the Debian FAQ), Russian, German,
+Polish, French, Czech and Greek. Each language's lines are split by a hash
+of the line into a tuning part and a held-out part; the repair is never tuned
+on the held-out part, and both are reported.
+
+Each line is garbled through each realistic pair of code pages (written,
+read as), by two readers: the library's own (fix_garble, which reads like
+Windows: C1 controls for 1252's holes, private use for user-defined areas)
+and a strict one (Python's codecs, U+FFFD for what it cannot read). The
+table gives per pair: garbles that lost nothing and the share repaired
+exactly; garbles that lost bytes and the share of characters recovered (with
+the share that survives without repair); and at the end the clean lines
+that the repair changed, and the lines beyond repair (text in its own page
+read as UTF-8, its bytes replaced) that it changed. The floors: no clean line changed, at least 97 %
+of lossless garbles repaired exactly overall and 90 % for each pair, at least
+75 % of characters recovered on garbles that lost bytes.
+"""
+import argparse
+import difflib
+import glob
+import gzip
+import hashlib
+import html
+import re
+import subprocess
+import sys
+
+PER_PART = 150  # lines per language in each part
+
+# (written, read as, rounds, languages: None for all)
+PAIRS = [
+    (65001, 936, 1, None), (65001, 950, 1, None), (65001, 932, 1, None),
+    (65001, 949, 1, None), (65001, 1252, 1, None), (65001, 1251, 1, None),
+    (65001, 1250, 1, None), (65001, 28591, 1, None),
+    (936, 1252, 1, ['zh-Hans']), (936, 28591, 1, ['zh-Hans']),
+    (936, 950, 1, ['zh-Hans']), (936, 932, 1, ['zh-Hans']),
+    (950, 936, 1, ['zh-Hant']), (950, 1252, 1, ['zh-Hant']),
+    (932, 936, 1, ['ja']), (932, 1252, 1, ['ja']),
+    (949, 936, 1, ['ko']), (949, 1252, 1, ['ko']),
+    (1251, 1252, 1, ['ru']), (1250, 1252, 1, ['pl', 'cs']),
+    (65001, 1252, 2, None), (65001, 1251, 2, None),
+]
+
+PYTHON_CODEC = {65001: 'utf-8', 936: 'gbk', 950: 'cp950', 932: 'cp932', 949: 'cp949',
+                1250: 'cp1250', 1251: 'cp1251', 1252: 'cp1252', 28591: 'latin-1'}
+
+FLOOR_OVERALL, FLOOR_PAIR, FLOOR_RECOVERED = 97.0, 90.0, 75.0
+
+
+def roff_lines(path):
+    """Text lines of a man page, its markup taken out."""
+    try:
+        with gzip.open(path, 'rt', encoding='utf-8') as f:
+            raw = f.read()
+    except (UnicodeDecodeError, OSError):
+        return []
+    out = []
+    for line in raw.splitlines():
+        if line.startswith(('.', "'")):
+            continue
+        line = re.sub(r'\\f(\[[^]]*\]|\(..|.)', '', line)
+        line = re.sub(r'\\\((..)', '', line)
+        line = re.sub(r'\\\[[^]]*\]', '', line)
+        line = re.sub(r'\\[-e]', '-', line)
+        line = re.sub(r'\\.', '', line)
+        out.append(line.strip())
+    return out
+
+
+def fortune_lines(path):
+    with open(path, encoding='utf-8', errors='replace') as f:
+        for line in f:
+            yield re.sub(r'\x1b\[[0-9;]*m', '', line).strip()
+
+
+def html_lines(path):
+    with open(path, encoding='utf-8', errors='replace') as f:
+        text = re.sub(r'<[^>]*>', '\n', f.read())
+    for line in html.unescape(text).splitlines():
+        yield line.strip()
+
+
+def sources():
+    man = lambda lang: (l for p in sorted(glob.glob(f'/usr/share/man/{lang}/man*/*.gz'))
+                        for l in roff_lines(p))
+    fortunes = lambda: (l for n in ('tang300', 'song100', 'chinese')
+                        for l in fortune_lines(f'/usr/share/games/fortunes/{n}'))
+    return {
+        'zh-Hans': lambda: __import__('itertools').chain(fortunes(), man('zh_CN')),
+        'zh-Hant': lambda: man('zh_TW'),
+        'ja': lambda: man('ja'),
+        'ko': lambda: (l for p in sorted(glob.glob('/usr/share/doc/debian/FAQ/ko/*.html'))
+                       for l in html_lines(p)),
+        'ru': lambda: man('ru'), 'de': lambda: man('de'), 'pl': lambda: man('pl'),
+        'fr': lambda: man('fr'), 'cs': lambda: man('cs'), 'el': lambda: man('el'),
+    }
+
+
+def build_corpus():
+    parts = {'tuning': [], 'held-out': []}
+    for lang, lines in sources().items():
+        seen = set()
+        picked = []
+        for line in lines():
+            if not (8 <= len(line) <= 160) or line in seen or '\ufffd' in line:
+                continue
+            if sum(ord(c) > 0x7F for c in line) < 2 or any(ord(c) < 0x20 for c in line):
+                continue
+            seen.add(line)
+            picked.append((hashlib.sha256(line.encode()).hexdigest(), line))
+        picked.sort()
+        count = {'tuning': 0, 'held-out': 0}
+        for digest, line in picked:
+            part = 'held-out' if int(digest[:8], 16) % 2 else 'tuning'
+            if count[part] < PER_PART:
+                parts[part].append((lang, line))
+                count[part] += 1
+        if min(count.values()) < PER_PART // 2:
+            sys.exit(f'too few lines of {lang} ({count}): is its package installed? '
+                     '(scripts/install-deps.sh --bench-fix)')
+    return parts
+
+
+def garble_library(garble, written, read, rounds, lines):
+    out = subprocess.run([garble, str(written), str(read), str(rounds)], input='\n'.join(lines) + '\n',
+                         capture_output=True, text=True, check=True).stdout.split('\n')
+    return [(s.split('\t', 1)[0], s.split('\t', 1)[1]) for s in out[:len(lines)]]
+
+
+def garble_strict(written, read, rounds, lines):
+    result = []
+    for line in lines:
+        text, lossless = line, True
+        try:
+            for _ in range(rounds):
+                data = text.encode(PYTHON_CODEC[written])
+                text = data.decode(PYTHON_CODEC[read], 'replace')
+                lossless = lossless and '\ufffd' not in text
+            result.append(('l' if lossless else 'p', text))
+        except UnicodeEncodeError:
+            result.append(('x', ''))
+    return result
+
+
+def run_fix(fix, lines):
+    data = ('\n'.join(lines) + '\n').encode()
+    out = subprocess.run(fix, shell=True, input=data, capture_output=True, check=True).stdout
+    got = out.decode('utf-8').split('\n')
+    if len(got) != len(lines) + 1:
+        sys.exit(f'fix gave {len(got) - 1} lines for {len(lines)}')
+    return got[:len(lines)]
+
+
+def recovered(original, text):
+    m = difflib.SequenceMatcher(None, original, text, autojunk=False)
+    return sum(b.size for b in m.get_matching_blocks())
+
+
+def measure(part, lines, args):
+    rows, jobs = [], []
+    shown = {}
+    for written, read, rounds, langs in PAIRS:
+        chosen = [l for lang, l in lines if langs is None or lang in langs]
+        for reader in ('library', 'strict'):
+            if reader == 'library':
+                garbled = garble_library(args.garble, written, read, rounds, chosen)
+            else:
+                garbled = garble_strict(written, read, rounds, chosen)
+            cases = [(o, s, g) for o, (s, g) in zip(chosen, garbled) if s != 'x' and g != o]
+            jobs.append(((written, read, rounds, reader), cases))
+    # Beyond repair: text in its own page read as UTF-8, its bytes replaced.
+    home = {'zh-Hans': 'gbk', 'zh-Hant': 'cp950', 'ja': 'cp932', 'ko': 'cp949', 'ru': 'cp1251',
+            'pl': 'cp1250', 'cs': 'cp1250', 'de': 'cp1252', 'fr': 'cp1252', 'el': 'cp1253'}
+    replaced = [l.encode(home[lang], 'replace').decode('utf-8', 'replace') for lang, l in lines]
+    replaced = [r for r in replaced if '\ufffd' in r]
+    everything = [g for _, cases in jobs for _, _, g in cases] + [l for _, l in lines] + replaced
+    fixed = run_fix(args.fix, everything)
+    at = 0
+    for key, cases in jobs:
+        row = {'key': key, 'lossless': 0, 'exact': 0, 'lossy': 0, 'chars': 0, 'got': 0, 'kept': 0}
+        for original, status, garbled in cases:
+            out = fixed[at]
+            at += 1
+            if status == 'l':
+                row['lossless'] += 1
+                row['exact'] += out == original
+                if out != original and shown.get(key, 0) < args.show:
+                    shown[key] = shown.get(key, 0) + 1
+                    print(f'{key}: {garbled!r}\n   -> {out!r}\n  want {original!r}')
+            else:
+                row['lossy'] += 1
+                row['chars'] += len(original)
+                row['got'] += recovered(original, out)
+                row['kept'] += recovered(original, garbled)
+        rows.append(row)
+    clean = [l for _, l in lines]
+    changed = [(o, f) for o, f in zip(clean, fixed[at:at + len(clean)]) if o != f]
+    at += len(clean)
+    beyond = sum(o != f for o, f in zip(replaced, fixed[at:]))
+    return rows, changed, (beyond, len(replaced))
+
+
+def pct(a, b):
+    return 100.0 * a / b if b else float('nan')
+
+
+def report(part, rows, changed, clean_count):
+    print(f'\n== {part} part ==')
+    print(f'{"pair":<28}{"reader":<9}{"lossless":>9}{"exact %":>9}{"lossy":>7}{"recov %":>9}{"as is %":>9}')
+    failures = []
+    for r in rows:
+        w, rd, rounds, reader = r['key']
+        name = f'{w} as {rd}' + (f' x{rounds}' if rounds > 1 else '')
+        exact = pct(r['exact'], r['lossless'])
+        print(f'{name:<28}{reader:<9}{r["lossless"]:>9}{exact:>9.1f}{r["lossy"]:>7}'
+              f'{pct(r["got"], r["chars"]):>9.1f}{pct(r["kept"], r["chars"]):>9.1f}')
+        if r['lossless'] >= 20 and exact < FLOOR_PAIR:
+            failures.append(f'{name} ({reader}): {exact:.1f} % exact < {FLOOR_PAIR} %')
+    lossless = sum(r['lossless'] for r in rows)
+    exact = sum(r['exact'] for r in rows)
+    chars = sum(r['chars'] for r in rows)
+    got = sum(r['got'] for r in rows)
+    kept = sum(r['kept'] for r in rows)
+    print(f'{"all pairs":<37}{lossless:>9}{pct(exact, lossless):>9.1f}'
+          f'{sum(r["lossy"] for r in rows):>7}{pct(got, chars):>9.1f}{pct(kept, chars):>9.1f}')
+    print(f'clean lines changed: {len(changed)} of {clean_count}')
+    for o, f in changed[:10]:
+        print(f'  {o!r}\n    -> {f!r}')
+    if changed:
+        failures.append(f'{len(changed)} clean lines changed')
+    if pct(exact, lossless) < FLOOR_OVERALL:
+        failures.append(f'{pct(exact, lossless):.1f} % exact overall < {FLOOR_OVERALL} %')
+    if pct(got, chars) < FLOOR_RECOVERED:
+        failures.append(f'{pct(got, chars):.1f} % recovered < {FLOOR_RECOVERED} %')
+    return failures
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument('--garble', required=True, help='the fix_garble program')
+    ap.add_argument("--fix", required=True, help='the repair command (reads stdin, writes stdout)')
+    ap.add_argument('--part', choices=['tuning', 'held-out', 'both'], default='both')
+    ap.add_argument('--no-floors', action='store_true', help='report only')
+    ap.add_argument('--show', type=int, default=0, help='print N failed repairs per pair')
+    args = ap.parse_args()
+    parts = build_corpus()
+    failures = []
+    for part, lines in parts.items():
+        if args.part not in ('both', part):
+            continue
+        rows, changed, beyond = measure(part, lines, args)
+        failures += [f'{part}: {f}' for f in report(part, rows, changed, len(lines))]
+        print(f'lines beyond repair (read as UTF-8, bytes replaced) changed: {beyond[0]} of {beyond[1]}')
+    if failures:
+        print('\nbelow the floors:\n  ' + '\n  '.join(failures))
+        if not args.no_floors:
+            sys.exit(1)
+    else:
+        print('\nall floors reached')
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The repair of garbled text at scale: CPU time (user + sys) of the repair on
+# 64 MiB through standard input to /dev/null, against `iconv -f UTF-8 -t
+# UTF-16LE` on the same bytes, the two run in turn (A B A B ...) so that a
+# drift of the machine's speed hits both; the median of each and their ratio:
+#   clean mixed text (ASCII, Chinese, Japanese, Korean, Russian, German,
+#   emoji, code)                          at most 2x iconv
+#   every line garbled (UTF-8 read as 1252 and as 936)    the ratio, reported
+# and the peak memory (maximum resident set) of 1 GiB of mixed text, one line
+# in 64 garbled, streamed through it: at most 16 MiB. The inputs are made on
+# the fly from a few lines repeated. Exit status 1 when a target is missed,
+# 2 for a missing tool.
+#
+#   bench/fix-speed.sh [-n RUNS] [-s MIB] [-m MIB] REPAIR-COMMAND...
+# e.g. bench/fix-speed.sh build/default/bin/durerur-cli fix
+# -s sets the size of the CPU cases (64 MiB), -m of the memory case (1024).
+set -euo pipefail
+
+runs=3
+size_mib=64
+memory_mib=1024
+while [[ "${1:-}" == -[nsm] ]]; do
+    case $1 in
+    -n) runs=$2 ;;
+    -s) size_mib=$2 ;;
+    -m) memory_mib=$2 ;;
+    esac
+    shift 2
+done
+if [[ $# -lt 1 ]]; then
+    echo "usage: $0 [-n RUNS] [-s MIB] [-m MIB] REPAIR-COMMAND..." >&2
+    exit 2
+fi
+repair=("$@")
+for tool in iconv python3 /usr/bin/time; do
+    command -v "$tool" >/dev/null ||
+        { echo "$tool is needed (scripts/install-deps.sh --bench-fix installs it)" >&2; exit 2; }
+done
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/durerur-fix-bench.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+# Whole lines, SIZE MiB of them: clean ones, garbled ones, and clean ones
+# with one line in 64 garbled.
+python3 - "$scratch" "$size_mib" <<'EOF'
+import sys
+folder, mib = sys.argv[1], int(sys.argv[2])
+clean = ['The quick brown fox jumps over the lazy dog; 0123456789.',
+         '中文汉字测试，编码转换：每个字符两个字节。',
+         '日本語の文章です。カタカナも含みます。',
+         '한국어 문장입니다. 잘 읽힙니다.',
+         'Привет, как дела? Всё хорошо.',
+         'Größe, Gerät, München und Übermut – 20 €',
+         'Ça coûte « très cher », dit-il à l’école.',
+         'emoji 😀🚀 and math ∑ ∫ √ ≤ ≥ ∞',
+         'int main() { return a[i] + b->c; } // https://example.org/x?y=1']
+garbled = [l.encode('utf-8').decode(page, 'replace') for l in clean
+           for page in ('cp1252', 'gbk') if l.encode('utf-8').decode(page, 'replace') != l]
+def write(name, lines):
+    block = ('\n'.join(lines) + '\n').encode()
+    with open(f'{folder}/{name}', 'wb') as f:
+        f.write(block * (mib * 2**20 // len(block)))
+write('clean', clean)
+write('garbled', garbled)
+write('mixed', clean * 8 + garbled[:1])
+EOF
+
+cpu() {
+    local input=$1
+    shift
+    /usr/bin/time -f '%U %S' -o "$scratch/time" "$@" <"$input" >/dev/null
+    awk '{ printf "%.3f\n", $1 + $2 }' "$scratch/time"
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+failures=0
+printf '%-34s %12s %12s %8s %8s\n' "case, $size_mib MiB" repair iconv ratio target
+compare() {
+    local name=$1 target=$2 input=$3
+    local a=() b=() i
+    cpu "$input" "${repair[@]}" >/dev/null
+    cpu "$input" iconv -f UTF-8 -t UTF-16LE >/dev/null
+    for ((i = 0; i < runs; ++i)); do
+        a+=("$(cpu "$input" "${repair[@]}")")
+        b+=("$(cpu "$input" iconv -f UTF-8 -t UTF-16LE)")
+    done
+    local ma mb ratio verdict=reported
+    ma=$(printf '%s\n' "${a[@]}" | median)
+    mb=$(printf '%s\n' "${b[@]}" | median)
+    ratio=$(awk -v a="$ma" -v b="$mb" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+    if [[ $target != - ]]; then
+        verdict=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r <= t) ? "ok" : "MISSED" }')
+        [[ "$verdict" == ok ]] || failures=$((failures + 1))
+    fi
+    printf '%-34s %10s s %10s s %7sx %8s %s\n' "$name" "$ma" "$mb" "$ratio" "$target" "$verdict"
+}
+compare 'clean mixed text' 2 "$scratch/clean"
+compare 'every line garbled' - "$scratch/garbled"
+
+echo
+limit=$((16 * 1024))
+mixed_size=$(stat -c %s "$scratch/mixed")
+copies=$(((memory_mib * 1048576 + mixed_size - 1) / mixed_size))
+/usr/bin/time -f '%M' -o "$scratch/time" sh -c '
+    n=$1; shift; file=$1; shift
+    i=0; while [ "$i" -lt "$n" ]; do cat "$file"; i=$((i + 1)); done | "$@" >/dev/null' \
+    sh "$copies" "$scratch/mixed" "${repair[@]}"
+kib=$(cat "$scratch/time")
+verdict=ok
+[[ $kib -le $limit ]] || { verdict=MISSED; failures=$((failures + 1)); }
+printf '%-34s %8s KiB %8s KiB %s\n' "peak memory, $((copies * mixed_size / 1048576)) MiB in" "$kib" "$limit" "$verdict"
+
+if [[ $failures -ne 0 ]]; then
+    echo "$failures target(s) missed"
+    exit 1
+fi
+echo "all targets met"

@@ -1,0 +1,63 @@
+// Garbled text repaired: text whose bytes in one code page were read as the
+// characters of another ("ä¸–ç•Œ" is 世界 in UTF-8 read as 1252). Each line
+// is judged on its own, from the text alone: a reading is undone only when
+// the text it gives is clearly more plausible than the line as it stands.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace durerur {
+
+// One garbling: text written in the code page `written` and read as the code
+// page `readAs`.
+struct Garbling {
+    unsigned written = 0;
+    unsigned readAs = 0;
+    friend bool operator==(const Garbling&, const Garbling&) = default;
+};
+
+struct LineRepair {
+    bool changed = false;
+    // The repaired line (only when changed).
+    std::u32string text;
+    // The garblings undone, in the order they happened.
+    std::vector<Garbling> garblings;
+    // Characters written as U+FFFD because the reading had lost their bytes.
+    std::size_t lost = 0;
+    // For a line left alone that shows a known trace, why (otherwise empty).
+    std::string_view leftAlone;
+};
+
+// The repairer holds tables built once from the code pages this system has
+// (a few MiB); repairing is const and may run on several threads at once.
+class Repairer {
+public:
+    Repairer();
+    ~Repairer();
+    Repairer(const Repairer&) = delete;
+    Repairer& operator=(const Repairer&) = delete;
+
+    // One line without its line end, as code points.
+    LineRepair repair(std::u32string_view line) const;
+
+    // Whether the line could hold a garbling at all. False for most clean
+    // text after one look at each character; repair() asks it first.
+    bool suspicious(std::u32string_view line) const;
+    // The same for a line of well-formed UTF-8, cheapest on ASCII.
+    bool suspicious(std::string_view utf8) const;
+
+    struct Tables;
+
+private:
+    std::unique_ptr<const Tables> tables_;
+};
+
+// "65001 as 1252, then 65001 as 1252 (2 characters lost)": the garblings in
+// the order they happened, and the characters lost when there are any.
+std::string describe(const LineRepair& repair);
+
+} // namespace durerur

@@ -1,0 +1,209 @@
+// The repair of garbled text: the well-known cases, each pair once, rounds,
+// lost bytes, part of a line, the readers' variants, and clean text that
+// must stay as it is.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "conversion/code_page.h"
+#include "conversion/repair.h"
+#include "conversion/utf8.h"
+
+namespace durerur {
+namespace {
+
+std::u32string u32(std::u16string_view text) { return codePointsOf(text); }
+
+const Repairer& repairer()
+{
+    static const Repairer r;
+    return r;
+}
+
+// `text` written in `written` and read as `readAs` by the library.
+std::u16string garble(std::u16string_view text, unsigned written, unsigned readAs)
+{
+    const CodePage w = CodePage::open(written);
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t n = startsPair(text, i) ? 2 : 1;
+        bytes += w.encode(text.substr(i, n));
+        i += n - 1;
+    }
+    return CodePage::open(readAs).decode(bytes);
+}
+
+struct Case {
+    const char* name;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+    std::u16string_view garbled;
+    std::u16string_view repaired;
+    std::string_view explained; // describe(); empty when left alone
+};
+
+class RepairTest : public testing::TestWithParam<Case> {};
+
+TEST_P(RepairTest, RepairsAsExplained)
+{
+    const Case& c = GetParam();
+    const LineRepair r = repairer().repair(u32(c.garbled));
+    if (c.explained.empty()) {
+        EXPECT_FALSE(r.changed) << describe(r);
+        return;
+    }
+    ASSERT_TRUE(r.changed);
+    EXPECT_EQ(r.text, u32(c.repaired));
+    EXPECT_EQ(describe(r), c.explained);
+}
+
+std::string caseName(const testing::TestParamInfo<Case>& row) { return row.param.name; }
+
+const Case wellKnown[] = {
+    {"Utf8As936", u"浣犲ソ涓栫晫", u"你好世界", "65001 as 936"},
+    {"GbkAs1252", u"ÖÐÎÄ±àÂë", u"中文编码", "936 as 1252"},
+    {"Utf8As1252", u"ä¸–ç•Œ", u"世界", "65001 as 1252"},
+    // Replacement characters written in UTF-8 and read as 936.
+    {"ReplacementAs936", u"锟斤拷", u"\uFFFD\uFFFD", "65001 as 936"},
+};
+INSTANTIATE_TEST_SUITE_P(WellKnown, RepairTest, testing::ValuesIn(wellKnown), caseName);
+
+const Case rounds[] = {
+    {"Utf8As1252Twice", u"Ã¤Â¸â€“Ã§â€¢Å’", u"世界", "65001 as 1252, then 65001 as 1252"},
+    {"Utf8As1251Twice", u"GerР“В¤t und GrР“В¶Р“Сџe", u"Gerät und Größe", "65001 as 1251, then 65001 as 1251"},
+};
+INSTANTIATE_TEST_SUITE_P(Rounds, RepairTest, testing::ValuesIn(rounds), caseName);
+
+const Case parts[] = {
+    // One garbled run in a line, the rest kept as it is.
+    {"LogLineUtf8As1252", u"error: cannot open ä¸–ç•Œ.txt (中文 kept)", u"error: cannot open 世界.txt (中文 kept)",
+     "65001 as 1252"},
+    {"GermanInLine", u"Größe: GrÃ¶ÃŸe und GerÃ¤t", u"Größe: Größe und Gerät", "65001 as 1252"},
+};
+INSTANTIATE_TEST_SUITE_P(PartOfLine, RepairTest, testing::ValuesIn(parts), caseName);
+
+const Case readers[] = {
+    // 1252's unassigned 8D read as the C1 control U+008D: 不 is E4 B8 8D.
+    {"C1Control", u"\u00E4\u00B8\u008D\u00E8\u00A6\u0081", u"不要", "65001 as 1252"},
+    // A strict reader put U+FFFD for 8D.
+    {"ReplacementFor1252Hole", u"\u00E4\u00B8\uFFFD\u00E8\u00A6\u0081\u00E5\u0088\u00A0\u00E9\u0099\u00A4",
+     u"\uFFFD要删除", "65001 as 28591 (1 character lost)"},
+};
+INSTANTIATE_TEST_SUITE_P(Readers, RepairTest, testing::ValuesIn(readers), caseName);
+
+const Case leftAlone[] = {
+    {"HotMemory", u"烫烫烫烫烫", u"", ""},
+    {"ClearedHeap", u"屯屯屯屯", u"", ""},
+    // Read as UTF-8 with replacement characters: the bytes are gone.
+    {"ReadAsUtf8", u"\uFFFD\uFFFD\uFFFD\uFFFD abc \uFFFD\uFFFD", u"", ""},
+};
+INSTANTIATE_TEST_SUITE_P(LeftAlone, RepairTest, testing::ValuesIn(leftAlone), caseName);
+
+TEST(RepairLeftAlone, SaysWhy)
+{
+    EXPECT_EQ(repairer().repair(U"烫烫烫").leftAlone, "uninitialised memory (bytes CC or CD) read as 936");
+    EXPECT_NE(repairer().repair(U"\uFFFD\uFFFD abc").leftAlone.find("U+FFFD"), std::string_view::npos);
+    EXPECT_TRUE(repairer().repair(U"plain text").leftAlone.empty());
+}
+
+// Clean text in many scripts, and text that merely looks suspicious.
+const std::u16string_view cleanLines[] = {
+    u"hello, world",
+    u"中文编码测试：这是一段简体中文。",
+    u"這是一段繁體中文，沒有任何問題。",
+    u"日本語の文章です。カタカナも含みます。",
+    u"한국어 문장입니다. 잘 읽힙니다.",
+    u"Привет, как дела? Всё хорошо.",
+    u"Καλημέρα σας, τι κάνετε;",
+    u"ภาษาไทยเป็นภาษาที่สวยงาม",
+    u"Tiếng Việt có dấu rất đẹp",
+    u"Größe, Gerät, München und Übermut",
+    u"Zażółć gęślą jaźń",
+    u"Šířka okraje udaná v bodech",
+    u"Ça coûte 20 € — « très cher »",
+    u"int main() { return a[i] + b->c; } // done",
+    u"https://example.org/path?q=%E4%B8%AD&x=1",
+    u"emoji \U0001F600\U0001F680 and math ∑ ∫ √ ≤ ≥ ∞",
+    u"Ã is a Latin capital A with tilde",
+    u"宏 后面 不需要 这个 宏",
+    u"罕见字：龘靐齉",
+    u"│ table │ cells │",
+    u"©®™ ½ ¼ ° ± µ",
+};
+
+class CleanLineTest : public testing::TestWithParam<std::u16string_view> {};
+
+TEST_P(CleanLineTest, StaysAsItIs)
+{
+    const LineRepair r = repairer().repair(u32(GetParam()));
+    EXPECT_FALSE(r.changed) << describe(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CleanLineTest, testing::ValuesIn(cleanLines));
+
+// Each pair the repair knows, once, garbled by the library's own reader.
+struct PairCase {
+    const char* name;
+    friend void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+    unsigned written;
+    unsigned readAs;
+    std::u16string_view text;
+};
+
+const PairCase pairs[] = {
+    {"Utf8As936", 65001, 936, u"简体中文的一段话"},
+    {"Utf8As1252", 65001, 1252, u"Größe und Gerät für München"},
+    {"Utf8As1251", 65001, 1251, u"Привет, как дела?"},
+    {"Utf8As1250", 65001, 1250, u"Zażółć gęślą jaźń"},
+    {"GbkAs950", 936, 950, u"这是一个简单的测试"},
+    {"GbkAs1252", 936, 1252, u"中文编码"},
+    {"Big5As936", 950, 936, u"這是一個簡單的測試"},
+    {"Big5As1252", 950, 1252, u"繁體中文"},
+    {"SjisAs936", 932, 936, u"これは日本語の文章です"},
+    {"SjisAs1252", 932, 1252, u"日本語の文章"},
+    {"UhcAs936", 949, 936, u"한국어 문장입니다"},
+    {"UhcAs1252", 949, 1252, u"한국어 문장"},
+    {"CyrillicAs1252", 1251, 1252, u"Привет мир"},
+    {"CentralAs1252", 1250, 1252, u"Zażółć gęślą jaźń"},
+};
+
+class PairTest : public testing::TestWithParam<PairCase> {};
+
+TEST_P(PairTest, GarbledTextComesBack)
+{
+    const PairCase& c = GetParam();
+    const std::u16string garbled = garble(c.text, c.written, c.readAs);
+    ASSERT_NE(garbled, c.text);
+    const LineRepair r = repairer().repair(u32(garbled));
+    ASSERT_TRUE(r.changed);
+    EXPECT_EQ(r.text, u32(c.text));
+    ASSERT_EQ(r.garblings.size(), 1u);
+    EXPECT_EQ(r.garblings[0], (Garbling{c.written, c.readAs}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PairTest, testing::ValuesIn(pairs),
+                         [](const testing::TestParamInfo<PairCase>& row) { return std::string(row.param.name); });
+
+TEST(RepairLostBytes, RecoversWhatSurvivedAndMarksTheRest)
+{
+    // UTF-8 read as 936 by a reader that put U+FFFD for each pair it could
+    // not read: 你好世界，这 with the bytes of ， and 这 lost.
+    const LineRepair r = repairer().repair(U"浣犲ソ涓栫晫\uFFFD\uFFFD");
+    ASSERT_TRUE(r.changed);
+    EXPECT_EQ(r.text.substr(0, 4), U"你好世界");
+    EXPECT_GE(r.lost, 1u);
+}
+
+TEST(Describe, NamesRoundsInOrderAndLosses)
+{
+    LineRepair r;
+    r.garblings = {{65001, 1252}, {65001, 1251}};
+    EXPECT_EQ(describe(r), "65001 as 1252, then 65001 as 1251");
+    r.garblings = {{65001, 936}};
+    r.lost = 1;
+    EXPECT_EQ(describe(r), "65001 as 936 (1 character lost)");
+    r.lost = 3;
+    EXPECT_EQ(describe(r), "65001 as 936 (3 characters lost)");
+}
+
+} // namespace
+} // namespace durerur
