@@ -77,6 +77,30 @@ PageTable tableOf(const CodePage& page)
             if (t.bytesOf[0xF8F0 + i] == 0)
                 t.bytesOf[0xF8F0 + i] = bytes[i];
     }
+    // Other readers of 950 (Python's codecs among them) take the
+    // user-defined rows C6A1 to C7FC as ETEN's extension of Big5: kana,
+    // Cyrillic and numbered symbols, where Windows and ICU read private-use
+    // characters. A character none of the page's own codes reads as is taken
+    // back to its ETEN bytes.
+    if (t.number == 950) {
+        struct Run {
+            std::uint16_t first, last; // bytes, in one row
+            char16_t character;        // what `first` reads as
+        };
+        static constexpr Run eten[] = {
+            {0xC6A1, 0xC6A1, u'\u30FE'}, {0xC6A2, 0xC6A3, u'\u309D'}, {0xC6A4, 0xC6A4, u'\u3005'},
+            {0xC6A5, 0xC6F7, u'\u3041'}, {0xC6F8, 0xC6FE, u'\u30A1'}, {0xC740, 0xC77E, u'\u30A8'},
+            {0xC7A1, 0xC7B0, u'\u30E7'}, {0xC7B1, 0xC7B2, u'\u0414'}, {0xC7B3, 0xC7B3, u'\u0401'},
+            {0xC7B4, 0xC7BA, u'\u0416'}, {0xC7BB, 0xC7CD, u'\u0423'}, {0xC7CE, 0xC7CE, u'\u0451'},
+            {0xC7CF, 0xC7E8, u'\u0436'}, {0xC7E9, 0xC7F2, u'\u2460'}, {0xC7F3, 0xC7FC, u'\u2474'},
+        };
+        for (const Run& r : eten)
+            for (unsigned v = r.first; v <= r.last; ++v) {
+                const auto c = static_cast<char16_t>(r.character + (v - r.first));
+                if (t.bytesOf[c] == 0)
+                    t.bytesOf[c] = static_cast<std::uint16_t>(v);
+            }
+    }
     // Windows reads a byte the page leaves unassigned in 80 to 9F (1252's
     // 81, 8D, 8F, 90, 9D) as the C1 control of the same value.
     for (unsigned b = 0x80; b < 0xA0; ++b)
