@@ -403,6 +403,31 @@ void tellNotUtf8(Output& err, const NotUtf8& e)
                   std::to_string(e.offset()) + "\n");
 }
 
+int readCodes(const CommandRun& run, CodeReader& reader, const CodeReader::Take& take)
+{
+    try {
+        bool more = true;
+        bool reading = true;
+        while (more && reading) {
+            more = run.input.next();
+            run.input.convert([&](std::u16string_view text) { return reading = reader.read(text, take); });
+        }
+        if (reading)
+            reader.finish(take);
+    } catch (const NotUtf8& e) {
+        tellNotUtf8(run.err, e);
+        return exitUsage;
+    } catch (const EConvertError& e) {
+        tellConvertError(run.err, e);
+        return exitFailure;
+    }
+    if (reader.count() == 0) {
+        tell(run.err, std::string(program) + ": nothing to look up: no codes given\n");
+        return exitFailure;
+    }
+    return exitSuccess;
+}
+
 } // namespace cli
 
 int runCli(const std::vector<std::string>& arguments, Input& input, Output& out, Output& err)
