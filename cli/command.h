@@ -65,8 +65,9 @@ struct CommandRun {
 // other exception it lets through becomes runCli's message and status 1.
 using Filter = int (*)(const CommandRun& run);
 
-// How many code pages a command works with.
-enum class CodePageChoice { one, several };
+// How many code pages a command works with: none (it takes no --code-page),
+// one (the system's or --code-page N), or several.
+enum class CodePageChoice { none, one, several };
 
 struct Command {
     std::string_view name;
