@@ -21,7 +21,6 @@ int charsFilter(const CommandRun& run)
                              .perLine = run.options.has("per-line"),
                              .decimal = run.options.has("decimal")};
     const CodeWidth width = run.options.has("whole") ? CodeWidth::whole : CodeWidth::lowByte;
-    TextSource& source = run.input;
     CodeReader reader(layout.decimal, width);
     CharsWriter entries(layout, run.codePage, width, writingTo(run.out));
     std::array<std::uint32_t, maxCodes> firstCodes{};
@@ -33,26 +32,8 @@ int charsFilter(const CommandRun& run)
         firstCodes[static_cast<std::size_t>(reader.count() - 1)] = value;
         return reader.count() < static_cast<std::uint64_t>(maxCodes);
     };
-    try {
-        bool more = true;
-        bool reading = true;
-        while (more && reading) {
-            more = source.next();
-            source.convert([&](std::u16string_view text) { return reading = reader.read(text, take); });
-        }
-        if (reading)
-            reader.finish(take);
-    } catch (const NotUtf8& e) {
-        tellNotUtf8(run.err, e);
-        return exitUsage;
-    } catch (const EConvertError& e) {
-        tellConvertError(run.err, e);
-        return exitFailure;
-    }
-    if (reader.count() == 0) {
-        tell(run.err, "durerur-cli: nothing to look up: no codes given\n");
-        return exitFailure;
-    }
+    if (const int status = readCodes(run, reader, take); status != exitSuccess)
+        return status;
     if (width != CodeWidth::whole)
         for (std::uint64_t i = 0; i < reader.count(); ++i)
             entries.add(firstCodes[static_cast<std::size_t>(i)]);

@@ -62,7 +62,7 @@ constexpr Command commandTable[] = {
      "repairs garbled text, written in one code page and read in another\n"
      "(UTF-8 read as 936, 936 read as 1252, ...), a line at a time; a line\n"
      "with nothing to repair is written as it came:",
-     fixOptions, fixFilter, CodePageChoice::one, FinalLineBreak::keep},
+     fixOptions, fixFilter, CodePageChoice::none, FinalLineBreak::keep},
 };
 
 constexpr std::string_view program = "durerur-cli";
@@ -95,7 +95,7 @@ constexpr std::string_view usageEnd =
     "and 1250 to 1253 read as 936, 950, 932, 949, 874, 1250 to 1258 or 28591, up\n"
     "to three rounds; a character whose bytes the reading lost comes out as\n"
     "U+FFFD, and a line it is unsure of is left alone. A line longer than 64 KiB\n"
-    "is written as it came. --code-page does not apply to it. For example:\n"
+    "is written as it came. For example:\n"
     "  durerur-cli fix '浣犲ソ涓栫晫'     gives 你好世界 (UTF-8 read as 936)\n"
     "  durerur-cli fix 'ÖÐÎÄ±àÂë'       gives 中文编码 (936 read as 1252)\n"
     "  durerur-cli fix -e <garbled.txt >repaired.txt 2>explained.txt\n"
@@ -117,6 +117,20 @@ std::string indented(std::string_view text, std::size_t indent)
     return out;
 }
 
+// The --code-page part of a command's usage line, with the space after it.
+std::string_view codePageUsage(CodePageChoice choice)
+{
+    switch (choice) {
+    case CodePageChoice::none:
+        return "";
+    case CodePageChoice::one:
+        return "[--code-page N] ";
+    case CodePageChoice::several:
+        break;
+    }
+    return "[--code-page N|all]... ";
+}
+
 std::string padded(std::string text, std::size_t width)
 {
     if (text.size() < width)
@@ -130,7 +144,7 @@ std::string usage()
     for (const Command& command : commandTable) {
         text += &command == commandTable ? "Usage: " : "  or:  ";
         text += std::string(program) + ' ' + std::string(command.name) + " [OPTION]... " +
-                (command.codePages == CodePageChoice::several ? "[--code-page N|all]..." : "[--code-page N]") + " [--] [" +
+                std::string(codePageUsage(command.codePages)) + "[--] [" +
                 std::string(command.operand) + "]\n";
     }
     text += "  or:  " + std::string(program) + " --help | --version\n\n";
@@ -257,6 +271,9 @@ Request parseArguments(std::span<const Command> commands, const std::vector<std:
             options.operands.push_back(arg);
         } else if (arg == "--") {
             operandsOnly = true;
+        } else if (command->codePages == CodePageChoice::none &&
+                   (arg == "--code-page" || arg.starts_with("--code-page="))) {
+            fail("'" + std::string(command->name) + "' takes no --code-page");
         } else if (arg == "--code-page" || (longOption && longOption->value && !withValue)) {
             // The value is the next argument.
             if (++i == arguments.size())
@@ -401,6 +418,31 @@ void tellNotUtf8(Output& err, const NotUtf8& e)
 {
     tell(err, std::string(program) + ": standard input is not valid UTF-8 at byte " +
                   std::to_string(e.offset()) + "\n");
+}
+
+int readCodes(const CommandRun& run, CodeReader& reader, const CodeReader::Take& take)
+{
+    try {
+        bool more = true;
+        bool reading = true;
+        while (more && reading) {
+            more = run.input.next();
+            run.input.convert([&](std::u16string_view text) { return reading = reader.read(text, take); });
+        }
+        if (reading)
+            reader.finish(take);
+    } catch (const NotUtf8& e) {
+        tellNotUtf8(run.err, e);
+        return exitUsage;
+    } catch (const EConvertError& e) {
+        tellConvertError(run.err, e);
+        return exitFailure;
+    }
+    if (reader.count() == 0) {
+        tell(run.err, std::string(program) + ": nothing to look up: no codes given\n");
+        return exitFailure;
+    }
+    return exitSuccess;
 }
 
 } // namespace cli

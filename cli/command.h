@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conversion/code_page.h"
+#include "conversion/code_reader.h"
 #include "conversion/notation.h"
 #include "conversion/stream.h"
 #include "console/output.h"
@@ -64,8 +65,9 @@ struct CommandRun {
 // other exception it lets through becomes runCli's message and status 1.
 using Filter = int (*)(const CommandRun& run);
 
-// How many code pages a command works with.
-enum class CodePageChoice { one, several };
+// How many code pages a command works with: none (it takes no --code-page),
+// one (the system's or --code-page N), or several.
+enum class CodePageChoice { none, one, several };
 
 struct Command {
     std::string_view name;
@@ -125,6 +127,12 @@ void tellNotUtf8(Output& err, const NotUtf8& e);
 // The message for a code that is no valid number: the window's, with the
 // full stop its error display adds.
 void tellConvertError(Output& err, const EConvertError& e);
+
+// Reads the input's codes through `reader`, handing each to `take`, until
+// the input ends or `take` returns false. Returns exitSuccess once at least
+// one code was read; otherwise, having told why on run.err, the status for
+// input that is not UTF-8, a code that is no valid number, or no code at all.
+int readCodes(const CommandRun& run, CodeReader& reader, const CodeReader::Take& take);
 
 // The filters.
 int codesFilter(const CommandRun& run);

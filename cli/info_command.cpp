@@ -53,25 +53,8 @@ int codeRows(const CommandRun& run, InfoPages& pages, InfoOptions options)
         writer.write(value);
         return true;
     };
-    TextSource& source = run.input;
-    try {
-        bool more = true;
-        while (more) {
-            more = source.next();
-            source.convert([&](std::u16string_view text) { return reader.read(text, take); });
-        }
-        reader.finish(take);
-    } catch (const NotUtf8& e) {
-        tellNotUtf8(run.err, e);
-        return exitUsage;
-    } catch (const EConvertError& e) {
-        tellConvertError(run.err, e);
-        return exitFailure;
-    }
-    if (reader.count() == 0) {
-        tell(run.err, "durerur-cli: nothing to look up: no codes given\n");
-        return exitFailure;
-    }
+    if (const int status = readCodes(run, reader, take); status != exitSuccess)
+        return status;
     writer.finish();
     return exitSuccess;
 }

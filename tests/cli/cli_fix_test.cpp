@@ -51,6 +51,11 @@ const Case cases[] = {
     {"EmptyInput", {"fix"}, "", 0, "", ""},
     {"NotUtf8", {"fix"}, "ÖÐÎÄ±àÂë\nok\n\xFF\n", 2, "中文编码\nok\n",
      "durerur-cli: standard input is not valid UTF-8 at byte 20\n"},
+    // fix reads every page itself: a code page given is a mistake, not ignored.
+    {"CodePageRefused", {"fix", "--code-page", "936", "x"}, "", 2, "",
+     "durerur-cli: 'fix' takes no --code-page\nTry 'durerur-cli --help'.\n"},
+    {"CodePageRefusedJoined", {"fix", "--code-page=936", "x"}, "", 2, "",
+     "durerur-cli: 'fix' takes no --code-page\nTry 'durerur-cli --help'.\n"},
 };
 
 class FixTest : public testing::TestWithParam<Case> {};
