@@ -928,16 +928,35 @@ LineRepair Repairer::repair(std::u32string_view line) const
         std::optional<Attempt> best;
         std::vector<Garbling> bestSteps;
         bool ambiguous = false;
+        // Two readings of the same written page that take each of the line's
+        // characters back to the same bytes, where both read it, are one
+        // reading: the one that undoes more of the line is the better
+        // (1252 reads all that ISO-8859-1 reads and more).
+        auto oneReading = [&](const std::vector<Garbling>& x, const std::vector<Garbling>& y) {
+            if (x.size() != 1 || y.size() != 1 || x[0].written != y[0].written)
+                return false;
+            const PageTable* px = t.page(x[0].readAs);
+            const PageTable* py = t.page(y[0].readAs);
+            if (!px || !py || px->kind != PageTable::Kind::single || py->kind != PageTable::Kind::single)
+                return false;
+            return std::all_of(current.begin(), current.end(), [&](char32_t c) {
+                if (c < 0x80 || c > 0xFFFF)
+                    return true;
+                const std::uint16_t bx = px->bytesOf[c], by = py->bytesOf[c];
+                return bx == 0 || by == 0 || bx == by;
+            });
+        };
         auto consider = [&](Attempt a, std::vector<Garbling> steps) {
             if (!a.changed || a.gain < (steps[0].written >= 1250 && steps[0].written <= 1258 ? singleByteLineMargin : lineMargin))
                 return;
             // Two readings that give different texts of about the same
             // plausibility cannot be told apart.
             if (!best || a.gain > best->gain) {
-                ambiguous = best && best->text != a.text && a.gain - best->gain < ambiguityMargin;
+                ambiguous = best && best->text != a.text && a.gain - best->gain < ambiguityMargin &&
+                            !oneReading(steps, bestSteps);
                 best = std::move(a);
                 bestSteps = std::move(steps);
-            } else if (best->text != a.text && best->gain - a.gain < ambiguityMargin) {
+            } else if (best->text != a.text && best->gain - a.gain < ambiguityMargin && !oneReading(steps, bestSteps)) {
                 ambiguous = true;
             }
         };
