@@ -476,6 +476,16 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page,
     return total;
 }
 
+// What textCost charges a line whose accented letters share no language.
+std::uint32_t languageClash(std::u32string_view text)
+{
+    std::uint32_t shared = anyLanguage;
+    for (char32_t c : text)
+        if (scriptOf(c) == Script::latinExtra)
+            shared &= languagesOf(c);
+    return shared == 0 ? 60 : 0;
+}
+
 constexpr int gap = -1;
 
 struct Token {
@@ -772,6 +782,10 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
             at = r.to;
         }
         a.text += line.substr(at);
+        // Each stretch was judged with its neighbours only; whether the
+        // line's accented letters share a language is a matter of the line.
+        if (judge)
+            a.gain += static_cast<std::int64_t>(languageClash(line)) - languageClash(a.text);
     }
     return a;
 }

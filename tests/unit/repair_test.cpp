@@ -94,6 +94,10 @@ const Case readers[] = {
     // takes Ÿ back too is the one, not a rival.
     {"WiderOfTwoAgreeingReaders", u"Zmienne te bêd¹ omówione szczegó³owo póŸniej",
      u"Zmienne te będą omówione szczegółowo później", "1250 as 1252"},
+    // Each letter is someone's (ø Danish, ì Italian), but á, ø and ì
+    // together are no language's: the line, not the word, gives it away.
+    {"LettersOfNoOneLanguage", u"Aktuální adresáø za bìhu procmailu", u"Aktuální adresář za běhu procmailu",
+     "1250 as 1252"},
     {"EtenNumber", u"\u2462\u5C15\u7DB4\u5A6C\u5F78", u"请稍后再试", "936 as 950"},
 };
 INSTANTIATE_TEST_SUITE_P(Readers, RepairTest, testing::ValuesIn(readers), caseName);
