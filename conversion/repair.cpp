@@ -77,6 +77,30 @@ PageTable tableOf(const CodePage& page)
             if (t.bytesOf[0xF8F0 + i] == 0)
                 t.bytesOf[0xF8F0 + i] = bytes[i];
     }
+    // Other readers of 950 (Python's codecs among them) take the
+    // user-defined rows C6A1 to C7FC as ETEN's extension of Big5: kana,
+    // Cyrillic and numbered symbols, where Windows and ICU read private-use
+    // characters. A character none of the page's own codes reads as is taken
+    // back to its ETEN bytes.
+    if (t.number == 950) {
+        struct Run {
+            std::uint16_t first, last; // bytes, in one row
+            char16_t character;        // what `first` reads as
+        };
+        static constexpr Run eten[] = {
+            {0xC6A1, 0xC6A1, u'\u30FE'}, {0xC6A2, 0xC6A3, u'\u309D'}, {0xC6A4, 0xC6A4, u'\u3005'},
+            {0xC6A5, 0xC6F7, u'\u3041'}, {0xC6F8, 0xC6FE, u'\u30A1'}, {0xC740, 0xC77E, u'\u30A8'},
+            {0xC7A1, 0xC7B0, u'\u30E7'}, {0xC7B1, 0xC7B2, u'\u0414'}, {0xC7B3, 0xC7B3, u'\u0401'},
+            {0xC7B4, 0xC7BA, u'\u0416'}, {0xC7BB, 0xC7CD, u'\u0423'}, {0xC7CE, 0xC7CE, u'\u0451'},
+            {0xC7CF, 0xC7E8, u'\u0436'}, {0xC7E9, 0xC7F2, u'\u2460'}, {0xC7F3, 0xC7FC, u'\u2474'},
+        };
+        for (const Run& r : eten)
+            for (unsigned v = r.first; v <= r.last; ++v) {
+                const auto c = static_cast<char16_t>(r.character + (v - r.first));
+                if (t.bytesOf[c] == 0)
+                    t.bytesOf[c] = static_cast<std::uint16_t>(v);
+            }
+    }
     // Windows reads a byte the page leaves unassigned in 80 to 9F (1252's
     // 81, 8D, 8F, 90, 9D) as the C1 control of the same value.
     for (unsigned b = 0x80; b < 0xA0; ++b)
@@ -452,6 +476,16 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page,
     return total;
 }
 
+// What textCost charges a line whose accented letters share no language.
+std::uint32_t languageClash(std::u32string_view text)
+{
+    std::uint32_t shared = anyLanguage;
+    for (char32_t c : text)
+        if (scriptOf(c) == Script::latinExtra)
+            shared &= languagesOf(c);
+    return shared == 0 ? 60 : 0;
+}
+
 constexpr int gap = -1;
 
 struct Token {
@@ -748,6 +782,10 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
             at = r.to;
         }
         a.text += line.substr(at);
+        // Each stretch was judged with its neighbours only; whether the
+        // line's accented letters share a language is a matter of the line.
+        if (judge)
+            a.gain += static_cast<std::int64_t>(languageClash(line)) - languageClash(a.text);
     }
     return a;
 }
@@ -904,16 +942,35 @@ LineRepair Repairer::repair(std::u32string_view line) const
         std::optional<Attempt> best;
         std::vector<Garbling> bestSteps;
         bool ambiguous = false;
+        // Two readings of the same written page that take each of the line's
+        // characters back to the same bytes, where both read it, are one
+        // reading: the one that undoes more of the line is the better
+        // (1252 reads all that ISO-8859-1 reads and more).
+        auto oneReading = [&](const std::vector<Garbling>& x, const std::vector<Garbling>& y) {
+            if (x.size() != 1 || y.size() != 1 || x[0].written != y[0].written)
+                return false;
+            const PageTable* px = t.page(x[0].readAs);
+            const PageTable* py = t.page(y[0].readAs);
+            if (!px || !py || px->kind != PageTable::Kind::single || py->kind != PageTable::Kind::single)
+                return false;
+            return std::all_of(current.begin(), current.end(), [&](char32_t c) {
+                if (c < 0x80 || c > 0xFFFF)
+                    return true;
+                const std::uint16_t bx = px->bytesOf[c], by = py->bytesOf[c];
+                return bx == 0 || by == 0 || bx == by;
+            });
+        };
         auto consider = [&](Attempt a, std::vector<Garbling> steps) {
             if (!a.changed || a.gain < (steps[0].written >= 1250 && steps[0].written <= 1258 ? singleByteLineMargin : lineMargin))
                 return;
             // Two readings that give different texts of about the same
             // plausibility cannot be told apart.
             if (!best || a.gain > best->gain) {
-                ambiguous = best && best->text != a.text && a.gain - best->gain < ambiguityMargin;
+                ambiguous = best && best->text != a.text && a.gain - best->gain < ambiguityMargin &&
+                            !oneReading(steps, bestSteps);
                 best = std::move(a);
                 bestSteps = std::move(steps);
-            } else if (best->text != a.text && best->gain - a.gain < ambiguityMargin) {
+            } else if (best->text != a.text && best->gain - a.gain < ambiguityMargin && !oneReading(steps, bestSteps)) {
                 ambiguous = true;
             }
         };

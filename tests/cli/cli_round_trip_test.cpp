@@ -77,7 +77,10 @@ TEST_P(CliRoundTripTest, CodesPipedIntoCharsWholeGiveTheTextBack)
     if (program().find(' ') != std::string::npos)
         GTEST_SKIP() << "the program's path has a space, which cmd.exe would need quoted";
     const CodePage codePage = CodePage::open(number);
-    const fs::path dir = fs::temp_directory_path() / ("durerur-round-trip-" + std::to_string(number));
+    // A folder of this run's own: other builds on the machine run the same
+    // test side by side.
+    const fs::path dir = fs::temp_directory_path() / ("durerur-round-trip-" + std::to_string(number) + "-" +
+                                                      std::to_string(std::random_device{}()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string text = mixedText();

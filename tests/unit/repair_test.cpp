@@ -87,6 +87,18 @@ const Case readers[] = {
     // A strict reader put U+FFFD for 8D.
     {"ReplacementFor1252Hole", u"\u00E4\u00B8\uFFFD\u00E8\u00A6\u0081\u00E5\u0088\u00A0\u00E9\u0099\u00A4",
      u"\uFFFD要删除", "65001 as 28591 (1 character lost)"},
+    // Read by a reader that takes 950's C6A1 to C7FC as ETEN's kana and
+    // circled numbers (Windows reads private-use characters there).
+    {"EtenKana", u"\u3080\u7B22\u30F6\u91B1\u8154\u6262\u79BB", u"其中前面的设置", "936 as 950"},
+    // 1252 and ISO-8859-1 agree on every letter but Ÿ (9F): the reading that
+    // takes Ÿ back too is the one, not a rival.
+    {"WiderOfTwoAgreeingReaders", u"Zmienne te bêd¹ omówione szczegó³owo póŸniej",
+     u"Zmienne te będą omówione szczegółowo później", "1250 as 1252"},
+    // Each letter is someone's (ø Danish, ì Italian), but á, ø and ì
+    // together are no language's: the line, not the word, gives it away.
+    {"LettersOfNoOneLanguage", u"Aktuální adresáø za bìhu procmailu", u"Aktuální adresář za běhu procmailu",
+     "1250 as 1252"},
+    {"EtenNumber", u"\u2462\u5C15\u7DB4\u5A6C\u5F78", u"请稍后再试", "936 as 950"},
 };
 INSTANTIATE_TEST_SUITE_P(Readers, RepairTest, testing::ValuesIn(readers), caseName);
 
