@@ -43,27 +43,40 @@ inline std::vector<std::string> tableCells(std::string_view line)
 // A small, strict JSON reader: objects, strings and null, which is all the
 // programs write. Anything else, or anything malformed, throws
 // std::runtime_error naming the offset.
+struct JsonMember;
+
 struct JsonValue {
     enum class Kind { null, string, object } kind = Kind::null;
     std::string text;                                       // a string's UTF-8
-    std::vector<std::pair<std::string, JsonValue>> members; // an object's, in order
+    std::vector<JsonMember> members; // an object's, in order
 
     bool isNull() const { return kind == Kind::null; }
-    const JsonValue& operator[](std::string_view key) const
-    {
-        for (const auto& [name, value] : members)
-            if (name == key)
-                return value;
-        throw std::runtime_error("no member '" + std::string(key) + "'");
-    }
-    std::vector<std::string> keys() const
-    {
-        std::vector<std::string> names;
-        for (const auto& member : members)
-            names.push_back(member.first);
-        return names;
-    }
+    const JsonValue& operator[](std::string_view key) const;
+    std::vector<std::string> keys() const;
 };
+
+// A member of an object. Its own type rather than a std::pair, which some
+// standard libraries cannot instantiate while JsonValue is incomplete.
+struct JsonMember {
+    std::string name;
+    JsonValue value;
+};
+
+inline const JsonValue& JsonValue::operator[](std::string_view key) const
+{
+    for (const auto& [name, value] : members)
+        if (name == key)
+            return value;
+    throw std::runtime_error("no member '" + std::string(key) + "'");
+}
+
+inline std::vector<std::string> JsonValue::keys() const
+{
+    std::vector<std::string> names;
+    for (const auto& member : members)
+        names.push_back(member.name);
+    return names;
+}
 
 class JsonReader {
 public:
@@ -123,11 +136,11 @@ private:
                 skipSpace();
                 std::string key = string();
                 for (const auto& member : v.members)
-                    if (member.first == key)
+                    if (member.name == key)
                         fail("duplicate key '" + key + "'");
                 skipSpace();
                 expect(':');
-                v.members.emplace_back(std::move(key), value());
+                v.members.push_back(JsonMember{std::move(key), value()});
                 skipSpace();
                 const char c = next();
                 if (c == '}')

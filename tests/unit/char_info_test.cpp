@@ -179,8 +179,8 @@ TEST_P(CharacterRowTest, JsonLine)
     const JsonValue& codes = row["pages"];
     ASSERT_EQ(codes.members.size(), columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        EXPECT_EQ(codes.members[i].first, std::to_string(columns[i]));
-        EXPECT_EQ(orDash(codes.members[i].second), expectedCode(c, i)) << "code page " << columns[i];
+        EXPECT_EQ(codes.members[i].name, std::to_string(columns[i]));
+        EXPECT_EQ(orDash(codes.members[i].value), expectedCode(c, i)) << "code page " << columns[i];
     }
 }
 
@@ -310,7 +310,7 @@ TEST_P(CodeRowTest, JsonLine)
     const JsonValue& readings = row["pages"];
     ASSERT_EQ(readings.members.size(), columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        const JsonValue& reading = readings.members[i].second;
+        const JsonValue& reading = readings.members[i].value;
         EXPECT_EQ(reading.isNull() ? std::string("-") : reading.text, expectedReading(c, i))
             << "code page " << columns[i];
     }
@@ -455,7 +455,7 @@ TEST(UnicodeForm, AtLeastFourDigits)
 
 struct CharacterDataCase {
     const char* name;
-    friend void PrintTo(const CharacterDataCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const CharacterDataCase& row, std::ostream* os) { *os << row.name; }
     char32_t c;
     bool glyph;
     unsigned width;
