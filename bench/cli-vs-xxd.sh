@@ -41,6 +41,7 @@ done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/durerur-cli-bench.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+. "$(dirname "$0")/paired-cpu.sh"
 
 # repeated LINE: LINE over and over (yes ends by SIGPIPE when head has enough).
 repeated() { yes "$1" || true; }
@@ -51,43 +52,14 @@ repeated "$ascii" | head -c $((16 * mib)) >"$scratch/ascii16"
 chinese='中文汉字测试，编码转换：每个字符两个字节。'
 repeated "$chinese" | head -n $((16 * mib / (${#chinese} * 3 + 1))) >"$scratch/chinese16"
 
-# cpu FILE COMMAND...: the CPU seconds (user + sys, children included) of one
-# run of COMMAND with FILE as standard input and /dev/null as output.
-cpu() {
-    local input=$1
-    shift
-    /usr/bin/time -f '%U %S' -o "$scratch/time" "$@" <"$input" >/dev/null
-    awk '{ printf "%.3f\n", $1 + $2 }' "$scratch/time"
-}
-
-# peak FILE COMMAND...: the peak resident memory in KiB of one run.
-peak() {
-    local input=$1
-    shift
-    /usr/bin/time -f '%M' -o "$scratch/time" "$@" <"$input" >/dev/null
-    cat "$scratch/time"
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 failures=0
 printf '%-34s %12s %12s %8s %8s\n' case durerur-cli reference ratio target
 
 # compare NAME TARGET FILE "CLI ARGS" "REFERENCE COMMAND": RUNS pairs, in turn.
 compare() {
     local name=$1 target=$2 input=$3 args=$4 reference=$5
-    local a=() b=() i
-    # One run of each first, not counted: the files into the page cache.
-    cpu "$input" "$cli" $args >/dev/null
-    cpu "$input" sh -c "$reference" >/dev/null
-    for ((i = 0; i < runs; ++i)); do
-        a+=("$(cpu "$input" "$cli" $args)")
-        b+=("$(cpu "$input" sh -c "$reference")")
-    done
     local ma mb ratio verdict
-    ma=$(printf '%s\n' "${a[@]}" | median)
-    mb=$(printf '%s\n' "${b[@]}" | median)
-    ratio=$(awk -v a="$ma" -v b="$mb" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+    read -r ma mb ratio < <(paired "$input" "$cli" $args -- sh -c "$reference")
     verdict=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r <= t) ? "ok" : "MISSED" }')
     [[ "$verdict" == ok ]] || failures=$((failures + 1))
     printf '%-34s %10s s %10s s %7sx %7sx %s\n' "$name" "$ma" "$mb" "$ratio" "$target" "$verdict"

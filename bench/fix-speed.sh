@@ -39,6 +39,7 @@ done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/durerur-fix-bench.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+. "$(dirname "$0")/paired-cpu.sh"
 
 # Whole lines, SIZE MiB of them: clean ones, garbled ones, and clean ones
 # with one line in 64 garbled.
@@ -65,29 +66,12 @@ write('garbled', garbled)
 write('mixed', clean * 8 + garbled[:1])
 EOF
 
-cpu() {
-    local input=$1
-    shift
-    /usr/bin/time -f '%U %S' -o "$scratch/time" "$@" <"$input" >/dev/null
-    awk '{ printf "%.3f\n", $1 + $2 }' "$scratch/time"
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 failures=0
 printf '%-34s %12s %12s %8s %8s\n' "case, $size_mib MiB" repair iconv ratio target
 compare() {
     local name=$1 target=$2 input=$3
-    local a=() b=() i
-    cpu "$input" "${repair[@]}" >/dev/null
-    cpu "$input" iconv -f UTF-8 -t UTF-16LE >/dev/null
-    for ((i = 0; i < runs; ++i)); do
-        a+=("$(cpu "$input" "${repair[@]}")")
-        b+=("$(cpu "$input" iconv -f UTF-8 -t UTF-16LE)")
-    done
     local ma mb ratio verdict=reported
-    ma=$(printf '%s\n' "${a[@]}" | median)
-    mb=$(printf '%s\n' "${b[@]}" | median)
-    ratio=$(awk -v a="$ma" -v b="$mb" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+    read -r ma mb ratio < <(paired "$input" "${repair[@]}" -- iconv -f UTF-8 -t UTF-16LE)
     if [[ $target != - ]]; then
         verdict=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r <= t) ? "ok" : "MISSED" }')
         [[ "$verdict" == ok ]] || failures=$((failures + 1))
