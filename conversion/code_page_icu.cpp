@@ -83,6 +83,18 @@ CodePage::Native CodePage::encodeNative(std::u16string_view character) const
     return {std::string(buffer, static_cast<std::size_t>(length)), false};
 }
 
+namespace {
+
+// ICU's reading of a single byte that the code page leaves unassigned (0xFF
+// in 936, 0xDB in 874): a placeholder in the private use area, which Windows
+// refuses as an invalid character; ICU returns it as an ordinary mapping.
+bool isUnassignedPlaceholder(UChar32 character)
+{
+    return character >= 0xE000 && character <= 0xF8FF;
+}
+
+} // namespace
+
 char16_t CodePage::decodeByteNative(unsigned char byte) const
 {
     const std::lock_guard lock(impl_->mutex);
@@ -94,10 +106,7 @@ char16_t CodePage::decodeByteNative(unsigned char byte) const
     const int32_t length = ucnv_toUChars(c, out, 4, &in, 1, &status);
     if (U_FAILURE(status) || length != 1)
         return u'\uFFFD';
-    // Bytes that the code page leaves unassigned (0xFF in 936, 0xDB in 874)
-    // map to placeholders in the private use area, which Windows refuses as
-    // invalid characters; ICU returns them as ordinary mappings.
-    if (out[0] >= 0xE000 && out[0] <= 0xF8FF)
+    if (isUnassignedPlaceholder(out[0]))
         return u'\uFFFD';
     return static_cast<char16_t>(out[0]);
 }
@@ -150,8 +159,8 @@ std::optional<std::u16string> CodePage::decodeStrictNative(std::string_view byte
             return std::nullopt;
         // A single byte that the code page leaves unassigned reads as a
         // placeholder in the private use area, as for decodeByte.
-        if (source - start == 1 && static_cast<unsigned char>(*start) >= 0x80 && character >= 0xE000 &&
-            character <= 0xF8FF)
+        if (source - start == 1 && static_cast<unsigned char>(*start) >= 0x80 &&
+            isUnassignedPlaceholder(character))
             return std::nullopt;
         char16_t units[2];
         const std::size_t count = U16_LENGTH(character);
