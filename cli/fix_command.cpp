@@ -38,10 +38,7 @@ public:
         const LineRepair repair = repairer_.repair(codePointsOf(text));
         if (repair.changed) {
             repaired_.clear();
-            for (char32_t c : repair.text) {
-                char bytes[4];
-                repaired_.append(bytes, putUtf8(bytes, static_cast<std::uint32_t>(c)));
-            }
+            appendUtf8(repair.text, repaired_);
             out_.write(repaired_);
             if (explain_)
                 say(describe(repair));

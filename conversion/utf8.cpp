@@ -130,6 +130,14 @@ void appendUtf8(std::u16string_view utf16, std::string& out)
     putUtf8(out.data() + start, utf16);
 }
 
+void appendUtf8(std::u32string_view codePoints, std::string& out)
+{
+    for (char32_t c : codePoints) {
+        char bytes[4];
+        out.append(bytes, putUtf8(bytes, static_cast<std::uint32_t>(c)));
+    }
+}
+
 std::size_t completeUtf8Length(std::string_view utf8)
 {
     const std::size_t size = utf8.size();

@@ -119,4 +119,8 @@ std::string toUtf8(std::u16string_view utf16);
 // Appends the UTF-8 of `utf16` to `out`, as toUtf8 writes it.
 void appendUtf8(std::u16string_view utf16, std::string& out);
 
+// Appends the UTF-8 of code points (codePointsOf's, or any valid ones) to
+// `out`.
+void appendUtf8(std::u32string_view codePoints, std::string& out);
+
 } // namespace durerur

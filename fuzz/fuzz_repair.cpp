@@ -34,10 +34,7 @@ constexpr std::array<Pair, 16> pairs{{{65001, 936},  {65001, 950},  {65001, 932}
 std::u16string units(std::u32string_view text)
 {
     std::string utf8;
-    for (char32_t c : text) {
-        char bytes[4];
-        utf8.append(bytes, durerur::putUtf8(bytes, static_cast<std::uint32_t>(c)));
-    }
+    durerur::appendUtf8(text, utf8);
     return *durerur::fromUtf8(utf8);
 }
 
