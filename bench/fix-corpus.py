@@ -44,7 +44,7 @@ PAIRS = [
     (950, 936, 1, ['zh-Hant']), (950, 1252, 1, ['zh-Hant']),
     (932, 936, 1, ['ja']), (932, 1252, 1, ['ja']),
     (949, 936, 1, ['ko']), (949, 1252, 1, ['ko']),
-    (1251, 1252, 1, ['ru']), (1250, 1252, 1, ['pl', 'cs']),
+    (1251, 1252, 1, ['ru']), (1250, 1252, 1, ['pl', 'cs', 'hu', 'ro']),
     (65001, 1252, 2, None), (65001, 1251, 2, None),
 ]
 
@@ -100,7 +100,23 @@ def sources():
                        for l in html_lines(p)),
         'ru': lambda: man('ru'), 'de': lambda: man('de'), 'pl': lambda: man('pl'),
         'fr': lambda: man('fr'), 'cs': lambda: man('cs'), 'el': lambda: man('el'),
+        'es': lambda: man('es'), 'it': lambda: man('it'), 'pt': lambda: man('pt_BR'),
+        'da': lambda: man('da'), 'nb': lambda: man('nb'), 'sv': lambda: man('sv'),
+        'hu': lambda: man('hu'), 'ro': lambda: man('ro'),
+        'vi': lambda: man('vi'),
     }
+
+
+def is_garbled(line):
+    """Whether a source line is itself UTF-8 read as 1252 or ISO-8859-1 (some
+    translations carry such lines): it is no clean line to measure with."""
+    for page in ('cp1252', 'latin-1'):
+        try:
+            if line.encode(page).decode('utf-8') != line:
+                return True
+        except (UnicodeEncodeError, UnicodeDecodeError):
+            pass
+    return False
 
 
 def build_corpus():
@@ -112,6 +128,8 @@ def build_corpus():
             if not (8 <= len(line) <= 160) or line in seen or '\ufffd' in line:
                 continue
             if sum(ord(c) > 0x7F for c in line) < 2 or any(ord(c) < 0x20 for c in line):
+                continue
+            if is_garbled(line):
                 continue
             seen.add(line)
             picked.append((hashlib.sha256(line.encode()).hexdigest(), line))
@@ -177,7 +195,9 @@ def measure(part, lines, args):
             jobs.append(((written, read, rounds, reader), cases))
     # Beyond repair: text in its own page read as UTF-8, its bytes replaced.
     home = {'zh-Hans': 'gbk', 'zh-Hant': 'cp950', 'ja': 'cp932', 'ko': 'cp949', 'ru': 'cp1251',
-            'pl': 'cp1250', 'cs': 'cp1250', 'de': 'cp1252', 'fr': 'cp1252', 'el': 'cp1253'}
+            'pl': 'cp1250', 'cs': 'cp1250', 'de': 'cp1252', 'fr': 'cp1252', 'el': 'cp1253',
+            'es': 'cp1252', 'it': 'cp1252', 'pt': 'cp1252', 'da': 'cp1252', 'nb': 'cp1252',
+            'sv': 'cp1252', 'hu': 'cp1250', 'ro': 'cp1250', 'vi': 'cp1258'}
     replaced = [l.encode(home[lang], 'replace').decode('utf-8', 'replace') for lang, l in lines]
     replaced = [r for r in replaced if '\ufffd' in r]
     everything = [g for _, cases in jobs for _, _, g in cases] + [l for _, l in lines] + replaced

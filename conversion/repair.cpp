@@ -195,6 +195,8 @@ std::uint32_t languagesOf(char32_t c)
         c += 1;
     else if (c >= 0x139 && c <= 0x148 && (c & 1) == 1)
         c += 1;
+    else if (c == 0x218 || c == 0x21A)
+        c += 1;
     switch (c) {
     case 0xE0: return fr | it | pt | ca;
     case 0xE1: return es | pt | is | cs | sk | hu | ga;
@@ -205,7 +207,7 @@ std::uint32_t languagesOf(char32_t c)
     case 0xE6: return nordic | is;
     case 0xE7: return fr | pt | ca | tr | sq;
     case 0xE8: return fr | it | ca;
-    case 0xE9: return fr | es | it | pt | ca | nl | is | cs | sk | hu | ga;
+    case 0xE9: return fr | es | it | pt | ca | nl | is | cs | sk | hu | ga | nordic | sv;
     case 0xEA: return fr | pt;
     case 0xEB: return fr | nl | sq;
     case 0xEC: return it;
@@ -223,7 +225,7 @@ std::uint32_t languagesOf(char32_t c)
     case 0xF9: return fr | it;
     case 0xFA: return es | pt | ca | is | cs | sk | hu | ga;
     case 0xFB: return fr;
-    case 0xFC: return de | es | ca | hu | tr | et;
+    case 0xFC: return de | es | ca | hu | tr | et | pt;
     case 0xFD: return is | cs | sk;
     case 0xFE: return is;
     case 0xDF: return de;
@@ -238,7 +240,7 @@ std::uint32_t languagesOf(char32_t c)
     case 0x151: case 0x171: return hu;
     case 0x103: return ro | vi;
     case 0x15F: return ro | tr;
-    case 0x163: return ro;
+    case 0x163: case 0x219: case 0x21B: return ro;
     case 0x11F: case 0x131: return tr;
     case 0x111: return hr | vi;
     case 0x161: case 0x17E: return cs | sk | hr | lt | lv | et;
@@ -247,6 +249,75 @@ std::uint32_t languagesOf(char32_t c)
     case 0x117: case 0x12F: case 0x173: return lt;
     default: return anyLanguage;
     }
+}
+
+// Where the languages that write a letter put it in a word. A letter in a
+// place none of them puts it ("byæ": æ after a vowel, "poleceñ": ñ before no
+// vowel, "poèet": è before a vowel) is a trace of a wrong reading (Polish
+// "być", "poleceń", Czech "počet" read as 1252). Our own table, from the
+// spelling of French, Spanish, Italian, Catalan, Portuguese and the Nordic
+// languages; Vietnamese, which puts these letters anywhere, is spared by
+// the caller.
+char32_t lowerLatin(char32_t c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return c + 0x20;
+    if (c == 0x152)
+        return 0x153;
+    return c;
+}
+
+bool isVowel(char32_t c)
+{
+    c = lowerLatin(c);
+    if (c < 0x80)
+        return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y';
+    return (c >= 0xE0 && c <= 0xFF && c != 0xE7 && c != 0xF0 && c != 0xF1 && c != 0xF7 && c != 0xFE) ||
+           c == 0x153 || c == 0x105 || c == 0x119 || c == 0x11B || c == 0x16F || c == 0x151 || c == 0x171;
+}
+
+bool isLetter(char32_t c) { return isLatin(scriptOf(c)); }
+
+// Whether `c` stands where no language that writes it puts it, with the
+// characters before and after it (0: the start or end of the text, where the
+// word may go on).
+bool misplaced(char32_t before, char32_t c, char32_t after)
+{
+    // A letter named on its own ("French œ") stands anywhere.
+    if (!isLetter(before) && !isLetter(after))
+        return false;
+    switch (lowerLatin(c)) {
+    case 0xF1: // ñ: always before a vowel
+        return after != 0 && !isVowel(after);
+    case 0xE8: // è, ò: before a consonant or at the end of a word
+    case 0xF2:
+        return isVowel(after);
+    case 0xEC: // ì, ù: at the end of a word (Italian più, così; French où)
+    case 0xF9:
+        return isLetter(after);
+    case 0xE6: // æ: never after a vowel
+        return before != 0 && isVowel(before);
+    case 0x153: // œ: œu, œil, œsophage, œdème, fœtus, œnologie
+        if (after == 0)
+            return false;
+        if (!isLetter(after))
+            return true;
+        switch (lowerLatin(after)) {
+        case 'u': case 'i': case 's': case 'd': case 't': case 'n':
+            return false;
+        default:
+            return true;
+        }
+    default:
+        return false;
+    }
+}
+
+// Letters only Vietnamese writes, beside which the rules above do not hold.
+bool isVietnamese(char32_t c)
+{
+    return (c >= 0x1EA0 && c <= 0x1EF9) || c == 0x1A0 || c == 0x1A1 || c == 0x1AF || c == 0x1B0 ||
+           c == 0x102 || c == 0x103 || c == 0x110 || c == 0x111;
 }
 
 // The cost of a character in text written in any code page, in tenths:
@@ -327,6 +398,10 @@ std::uint8_t baseCost(char32_t c, std::uint8_t flags, std::uint8_t tier)
         c == 0x161 || c == 0x17D || c == 0x17E || c == 0x11A || c == 0x11B || c == 0x16E || c == 0x16F ||
         c == 0x150 || c == 0x151 || c == 0x170 || c == 0x171 || c == 0x11F || c == 0x15F || c == 0x131)
         return 22;
+    // Romanian and Vietnamese (ă ș ț, đ ơ ư and the letters with tone marks).
+    if (c == 0x102 || c == 0x103 || (c >= 0x218 && c <= 0x21B) || c == 0x110 || c == 0x111 || c == 0x1A0 ||
+        c == 0x1A1 || c == 0x1AF || c == 0x1B0 || (c >= 0x1EA0 && c <= 0x1EF9))
+        return 22;
     if (c >= 0x100 && c <= 0x17F)
         return 35;
     if (c >= 0x386 && c <= 0x3CE)
@@ -344,8 +419,6 @@ std::uint8_t baseCost(char32_t c, std::uint8_t flags, std::uint8_t tier)
         return 25;
     if (c >= 0x300 && c <= 0x36F)
         return 35;
-    if (c >= 0x1EA0 && c <= 0x1EF9)
-        return 30;
     if ((c >= 0x2200 && c <= 0x22FF) || (c >= 0x2190 && c <= 0x21FF)) // mathematics, arrows
         return 35;
     if (c >= 0x2500 && c <= 0x257F) // box drawing: tables in text
@@ -382,6 +455,9 @@ std::uint32_t unitCost(const Tables& t, char32_t c)
     return c <= 0xFFFF ? t.cost[c] : 40;
 }
 
+// What a letter where no language puts it costs.
+constexpr std::uint32_t misplacedCost = 30;
+
 // The cost of `text` as text written in `page` (0: any), in tenths: its
 // characters' costs, a page's own preferences, and the traces a wrong reading
 // leaves between characters.
@@ -394,8 +470,14 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page,
     Script beforePrevious = Script::blank;
     bool previousSymbol = false;
     std::uint32_t shared = anyLanguage;
-    for (char32_t c : text) {
+    std::uint32_t misplacedLetters = 0;
+    bool vietnamese = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char32_t c = text[at];
         std::uint32_t cost = unitCost(t, c);
+        if (c >= 0xC0 && misplaced(at > 0 ? text[at - 1] : 0, c, at + 1 < text.size() ? text[at + 1] : 0))
+            ++misplacedLetters;
+        vietnamese = vietnamese || isVietnamese(c);
         const Script script = scriptOf(c);
         if (page != 0 && page != 65001 && c <= 0xFFFF) {
             const std::uint8_t f = t.flags[c];
@@ -465,6 +547,9 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page,
             total += 40;
         if (isUpperLatinExtra(c) && isLowerLetter(previousChar))
             total += 30;
+        // A symbol right after an accented capital ("Â«", "Ã¨").
+        if (isUpperLatinExtra(previousChar) && script == Script::blank && c >= 0x80)
+            total += 30;
         beforePrevious = previous;
         previous = script;
         previousChar = c;
@@ -473,6 +558,8 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page,
     }
     if (languages && shared == 0)
         total += 60;
+    if (!vietnamese)
+        total += misplacedCost * misplacedLetters;
     return total;
 }
 
@@ -484,6 +571,34 @@ std::uint32_t languageClash(std::u32string_view text)
         if (scriptOf(c) == Script::latinExtra)
             shared &= languagesOf(c);
     return shared == 0 ? 60 : 0;
+}
+
+// A line of Latin text with a few CJK characters among its words ("il suo
+// valore 猫 una lista": è read as 936) is a reading of its Latin letters, not
+// Chinese: each run of CJK characters in it is charged this much.
+constexpr std::uint32_t cjkAmongLatinCost = 40;
+
+bool isLatinLine(std::u32string_view text)
+{
+    std::size_t latin = 0, cjk = 0;
+    for (char32_t c : text) {
+        const Script s = scriptOf(c);
+        latin += isLatin(s);
+        cjk += isCjk(s);
+    }
+    return latin > 0 && latin >= 3 * cjk;
+}
+
+std::uint32_t cjkRuns(std::u32string_view text)
+{
+    std::uint32_t runs = 0;
+    bool inRun = false;
+    for (char32_t c : text) {
+        const Script s = scriptOf(c);
+        runs += isCjk(s) && !inRun;
+        inRun = isCjk(s) || (inRun && s == Script::blank && c != ' ');
+    }
+    return runs;
 }
 
 constexpr int gap = -1;
@@ -617,6 +732,8 @@ struct Attempt {
     std::u32string text;
     std::int64_t gain = 0;
     std::size_t lost = 0;
+    // Stretches of the line the written page cannot decode.
+    std::size_t undecoded = 0;
     bool changed = false;
 };
 
@@ -633,6 +750,10 @@ constexpr std::int64_t lineMargin = 50;
 // The same for text written in a single-byte page, which changes a letter for
 // a letter (Polish "mieæ" is "mieć").
 constexpr std::int64_t singleByteLineMargin = 40;
+
+// What each stretch the written page cannot decode takes from a reading's
+// gain: a line garbled through that page decodes whole.
+constexpr std::int64_t undecodedCost = 20;
 
 // With `judge` false every stretch that decodes without loss is taken (the
 // first of two readings undone together).
@@ -669,6 +790,38 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
     scratch.replaced.clear();
     std::size_t i = 0;
     const std::size_t n = line.size();
+    // Whether line[from, to) lies in a word with a letter the reading page
+    // has no bytes for ("đường": ư was never read as 1250, so đ was not
+    // either): that word is clean text, and so is the stretch.
+    auto unread = [&](char32_t c) {
+        return scriptOf(c) != Script::blank && c >= 0x80 && (c > 0xFFFF || bytesOf[c] == 0);
+    };
+    const bool latinLine = isLatinLine(line);
+    const bool unreadLatin = std::any_of(line.begin(), line.end(), [&](char32_t c) {
+        return scriptOf(c) == Script::latinExtra && unread(c);
+    });
+    auto inUnreadWord = [&](std::u32string_view original, std::size_t at) {
+        // Only where the candidate differs.
+        const auto [o, c] = std::mismatch(original.begin(), original.end(), candidate.begin(), candidate.end());
+        const auto [ro, rc] =
+            std::mismatch(original.rbegin(), std::make_reverse_iterator(o), candidate.rbegin(),
+                          std::make_reverse_iterator(c));
+        const std::size_t from = at + static_cast<std::size_t>(o - original.begin());
+        const std::size_t to = at + original.size() - static_cast<std::size_t>(ro - original.rbegin());
+        for (std::size_t j = from; j > 0 && scriptOf(line[j - 1]) != Script::blank; --j)
+            if (unread(line[j - 1]))
+                return true;
+        for (std::size_t j = to; j < n && scriptOf(line[j]) != Script::blank; ++j)
+            if (unread(line[j]))
+                return true;
+        // Nor are accented letters a reading of this page in a line that
+        // holds accented letters the page has no bytes for (Vietnamese "tùy"
+        // beside "chọn" was not ů read as 1252, nor "đây" р read as 1250),
+        // unless they give CJK text back.
+        const auto accented = [](char32_t x) { return scriptOf(x) == Script::latinExtra; };
+        return unreadLatin && std::any_of(line.begin() + from, line.begin() + to, accented) &&
+               std::none_of(c, rc.base(), [](char32_t x) { return isCjk(scriptOf(x)); });
+    };
     while (i < n) {
         // A segment: characters the reading page has bytes for.
         bytes.clear();
@@ -712,7 +865,7 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
             candidate.clear();
             auto closeIsland = [&](std::size_t end) {
                 const std::u32string_view original = line.substr(islandChars, end - islandChars);
-                if (!candidate.empty() && candidate != original) {
+                if (!candidate.empty() && candidate != original && !inUnreadWord(original, islandChars)) {
                     // Judged with a neighbour on each side, as the line will read.
                     const std::size_t from = islandChars > 0 ? islandChars - 1 : 0;
                     const std::size_t to = std::min(end + 1, n);
@@ -722,11 +875,13 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
                         judged += line[from];
                     judged += candidate;
                     judged += line.substr(end, to - end);
-                    const std::uint32_t before = textCost(t, line.substr(from, to - from), 0);
+                    const std::u32string_view around = line.substr(from, to - from);
+                    const std::uint32_t before =
+                        textCost(t, around, 0) + (latinLine ? cjkAmongLatinCost * cjkRuns(around) : 0);
                     // A U+FFFD that was in the text before it was read
                     // (锟斤拷 is two of them read as 936) is no loss.
-                    const std::uint32_t after =
-                        textCost(t, judged, written.number) - islandReplacements * 80;
+                    const std::uint32_t after = textCost(t, judged, written.number) - islandReplacements * 80 +
+                                                (latinLine ? cjkAmongLatinCost * cjkRuns(judged) : 0);
                     if (judge ? clearlyBetter(before, after, written.kind == PageTable::Kind::single)
                               : islandLost == 0) {
                         scratch.replaced.push_back(
@@ -765,6 +920,7 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
                                               tokens[x].character == replacementCharacter;
                     }
                 } else {
+                    ++a.undecoded;
                     closeIsland(first + blockChars);
                     islandChars = first + k;
                 }
@@ -785,7 +941,8 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
         // Each stretch was judged with its neighbours only; whether the
         // line's accented letters share a language is a matter of the line.
         if (judge)
-            a.gain += static_cast<std::int64_t>(languageClash(line)) - languageClash(a.text);
+            a.gain += static_cast<std::int64_t>(languageClash(line)) - languageClash(a.text) -
+                      undecodedCost * static_cast<std::int64_t>(a.undecoded);
     }
     return a;
 }
@@ -893,7 +1050,8 @@ bool Repairer::suspicious(std::u32string_view line) const
         any = true;
     }
     // Otherwise only what lies between characters can give a reading away.
-    return any && textCost(t, line, 0) >= characters + 30;
+    const std::uint32_t amongLatin = isLatinLine(line) ? cjkAmongLatinCost * cjkRuns(line) : 0;
+    return any && textCost(t, line, 0) + amongLatin >= characters + 30;
 }
 
 bool Repairer::suspicious(std::string_view utf8) const

@@ -34,9 +34,13 @@ windows_packages=(cmake make googletest g++-mingw-w64-x86-64 wine wine64 unicode
 # also compares what differs with diffoscope.
 reproducible_packages=(diffoscope-minimal unzip xxd binutils)
 # The corpus of `make bench-fix`: Chinese, Japanese, Korean, Russian, German,
-# Polish, French, Czech and Greek text, and Python for the script.
+# Polish, French, Czech, Greek, Spanish, Italian, Portuguese, Danish,
+# Norwegian, Swedish, Hungarian, Romanian and Vietnamese text, and
+# Python for the script.
 bench_fix_packages=(python3 fortunes-zh manpages-zh manpages-ja debian-faq-ko manpages-ru
-  manpages-de manpages-pl manpages-fr manpages-cs manpages-el)
+  manpages-de manpages-pl manpages-fr manpages-cs manpages-el manpages-es manpages-it
+  manpages-pt-br manpages-da manpages-nb manpages-sv manpages-hu manpages-ro
+  manpages-vi)
 # The pictures of the window (scripts/screenshots.sh) are reduced to 256
 # colours by ImageMagick and compressed again by optipng.
 screenshot_packages=(optipng)
