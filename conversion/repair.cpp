@@ -251,11 +251,23 @@ std::uint32_t languagesOf(char32_t c)
     }
 }
 
+// The languages that write text[at] where it stands: Portuguese writes õ
+// only before e (põe, ações), so elsewhere it is Estonian's (Hungarian
+// "vesszőkkel" read as 1252 is "vesszõkkel", beside letters Estonian lacks).
+std::uint32_t languagesAt(std::u32string_view text, std::size_t at)
+{
+    const std::uint32_t languages = languagesOf(text[at]);
+    if ((text[at] | 0x20) == 0xF5 && (at + 1 == text.size() || (text[at + 1] | 0x20) != 'e'))
+        return languages & ~language::pt;
+    return languages;
+}
+
 // Where the languages that write a letter put it in a word. A letter in a
 // place none of them puts it ("byæ": æ after a vowel, "poleceñ": ñ before no
 // vowel, "poèet": è before a vowel) is a trace of a wrong reading (Polish
-// "być", "poleceń", Czech "počet" read as 1252). Our own table, from the
-// spelling of French, Spanish, Italian, Catalan, Portuguese and the Nordic
+// "być", "poleceń", Czech "počet", Hungarian "megfelelő", Romanian "făcând"
+// read as 1252). Our own table, from the spelling of French, Spanish,
+// Italian, Catalan, Portuguese, Estonian, Icelandic and the Nordic
 // languages; Vietnamese, which puts these letters anywhere, is spared by
 // the caller.
 char32_t lowerLatin(char32_t c)
@@ -295,6 +307,15 @@ bool misplaced(char32_t before, char32_t c, char32_t after)
     case 0xEC: // ì, ù: at the end of a word (Italian più, così; French où)
     case 0xF9:
         return isLetter(after);
+    case 0xF5: // õ: never at the end of a word (Portuguese põe, ações; Estonian sõna)
+        return after != 0 && !isLetter(after);
+    case 0xE3: // ã: before a vowel or s (não, mães); at the end of a word after m, h or l (irmã, manhã, lã)
+        if (after != 0 && !isLetter(after))
+            return !(lowerLatin(before) == 'm' || lowerLatin(before) == 'h' || lowerLatin(before) == 'l' ||
+                     lowerLatin(before) == 0xE7);
+        return isLetter(after) && !isVowel(after) && lowerLatin(after) != 's';
+    case 0xFE: // þ: at the start of a word
+        return isLetter(before);
     case 0xE6: // æ: never after a vowel
         return before != 0 && isVowel(before);
     case 0x153: // œ: œu, œil, œsophage, œdème, fœtus, œnologie
@@ -498,7 +519,7 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page,
         }
         total += cost;
         if (script == Script::latinExtra)
-            shared &= languagesOf(c);
+            shared &= languagesAt(text, at);
         if (c == ' ') {
             beforeSpace = previous;
             beforePrevious = Script::blank;
@@ -567,9 +588,9 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page,
 std::uint32_t languageClash(std::u32string_view text)
 {
     std::uint32_t shared = anyLanguage;
-    for (char32_t c : text)
-        if (scriptOf(c) == Script::latinExtra)
-            shared &= languagesOf(c);
+    for (std::size_t at = 0; at < text.size(); ++at)
+        if (scriptOf(text[at]) == Script::latinExtra)
+            shared &= languagesAt(text, at);
     return shared == 0 ? 60 : 0;
 }
 
@@ -742,7 +763,7 @@ struct Attempt {
 // which then weigh on both sides alike: its share is larger.
 bool clearlyBetter(std::uint32_t original, std::uint32_t candidate, bool singleByte)
 {
-    return candidate + 15 <= original && candidate * 10 <= original * (singleByte ? 8u : 7u);
+    return candidate + 15 <= original && candidate * 20 <= original * (singleByte ? 19u : 14u);
 }
 
 // What a line's repairs must gain together.
@@ -943,6 +964,10 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
         if (judge)
             a.gain += static_cast<std::int64_t>(languageClash(line)) - languageClash(a.text) -
                       undecodedCost * static_cast<std::int64_t>(a.undecoded);
+        // A single-byte page read as another changes letters for letters:
+        // the letters it gives must be one language's.
+        if (written.kind == PageTable::Kind::single && languageClash(a.text) > 0)
+            a.changed = false;
     }
     return a;
 }
