@@ -101,7 +101,7 @@ void writeLines(LineFixer& fixer, std::string& held, bool& inLongLine)
 
 } // namespace
 
-// The input's bytes are checked (TextSource::convert) a block at a time and
+// The input's bytes are checked (TextSource::check) a block at a time and
 // kept until their line is whole; each line then goes to the repair. A line
 // that outgrows maxRepairedLine is written as it comes.
 int fixFilter(const CommandRun& run)
@@ -117,7 +117,7 @@ int fixFilter(const CommandRun& run)
         more = source.next();
         held += source.ready();
         try {
-            source.convert([](std::u16string_view) { return true; });
+            source.check();
         } catch (const NotUtf8& e) {
             // The lines before the bad byte's are written.
             const auto bad = static_cast<std::size_t>(e.offset() - heldStart);

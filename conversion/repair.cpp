@@ -141,7 +141,7 @@ constexpr std::u16string_view commonHangulSyllables =
 
 enum class Script : std::uint8_t { blank, latin, latinExtra, cyrillic, greek, han, kana, hangul, thai, other };
 
-Script scriptOf(char32_t c)
+constexpr Script classify(char32_t c)
 {
     if (c < 0x80)
         return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') ? Script::latin : Script::blank;
@@ -163,6 +163,17 @@ Script scriptOf(char32_t c)
         return Script::other;
     return Script::blank;
 }
+
+// Looked up for every character of every line: a table of the BMP, made when
+// the program is compiled (nothing outside it is a letter here).
+constexpr auto scripts = [] {
+    std::array<Script, 0x10000> table{};
+    for (char32_t c = 0; c < 0x10000; ++c)
+        table[c] = classify(c);
+    return table;
+}();
+
+Script scriptOf(char32_t c) { return c <= 0xFFFF ? scripts[c] : Script::blank; }
 
 bool isCjk(Script s) { return s == Script::han || s == Script::kana || s == Script::hangul; }
 bool isLatin(Script s) { return s == Script::latin || s == Script::latinExtra; }
@@ -456,7 +467,12 @@ struct Repairer::Tables {
     // The pairs tried, as indexes into pages: written, read as.
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
     std::vector<std::uint8_t> flags;   // per BMP unit
-    std::vector<std::uint8_t> cost;    // per BMP unit, baseCost
+    // Per BMP unit, what textCost looks up for every character, side by side.
+    struct Unit {
+        std::uint8_t cost; // baseCost
+        Script script;
+    };
+    std::vector<Unit> units;
 
     const PageTable* page(unsigned number) const
     {
@@ -473,7 +489,7 @@ using Tables = Repairer::Tables;
 
 std::uint32_t unitCost(const Tables& t, char32_t c)
 {
-    return c <= 0xFFFF ? t.cost[c] : 40;
+    return c <= 0xFFFF ? t.units[c].cost : 40;
 }
 
 // What a letter where no language puts it costs.
@@ -495,11 +511,13 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page,
     bool vietnamese = false;
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char32_t c = text[at];
-        std::uint32_t cost = unitCost(t, c);
-        if (c >= 0xC0 && misplaced(at > 0 ? text[at - 1] : 0, c, at + 1 < text.size() ? text[at + 1] : 0))
+        const Tables::Unit unit = c <= 0xFFFF ? t.units[c] : Tables::Unit{40, Script::blank};
+        std::uint32_t cost = unit.cost;
+        if (c >= 0xC0 && c <= 0x17F &&
+            misplaced(at > 0 ? text[at - 1] : 0, c, at + 1 < text.size() ? text[at + 1] : 0))
             ++misplacedLetters;
-        vietnamese = vietnamese || isVietnamese(c);
-        const Script script = scriptOf(c);
+        vietnamese = vietnamese || (c >= 0x100 && isVietnamese(c));
+        const Script script = unit.script;
         if (page != 0 && page != 65001 && c <= 0xFFFF) {
             const std::uint8_t f = t.flags[c];
             if (script == Script::han) {
@@ -617,7 +635,7 @@ std::uint32_t cjkRuns(std::u32string_view text)
     for (char32_t c : text) {
         const Script s = scriptOf(c);
         runs += isCjk(s) && !inRun;
-        inRun = isCjk(s) || (inRun && s == Script::blank && c != ' ');
+        inRun = isCjk(s);
     }
     return runs;
 }
@@ -1052,9 +1070,9 @@ Repairer::Repairer()
     std::vector<std::uint8_t> tiers(0x10000, 0);
     for (const detail::HanziTier& h : detail::hanziTiers)
         tiers[h.character] = h.tier;
-    t->cost.resize(0x10000);
+    t->units.resize(0x10000);
     for (unsigned c = 0; c < 0x10000; ++c)
-        t->cost[c] = baseCost(c, t->flags[c], tiers[c]);
+        t->units[c] = {baseCost(c, t->flags[c], tiers[c]), scriptOf(c)};
     tables_ = std::move(t);
 }
 
@@ -1064,7 +1082,7 @@ bool Repairer::suspicious(std::u32string_view line) const
 {
     const Tables& t = *tables_;
     std::uint32_t characters = 0;
-    bool any = false;
+    bool any = false, cjk = false;
     for (char32_t c : line) {
         if (c < 0x80)
             continue;
@@ -1073,10 +1091,15 @@ bool Repairer::suspicious(std::u32string_view line) const
             return true;
         characters += cost;
         any = true;
+        cjk = cjk || isCjk(scriptOf(c));
     }
     // Otherwise only what lies between characters can give a reading away.
-    const std::uint32_t amongLatin = isLatinLine(line) ? cjkAmongLatinCost * cjkRuns(line) : 0;
-    return any && textCost(t, line, 0) + amongLatin >= characters + 30;
+    if (!any)
+        return false;
+    const std::uint32_t cost = textCost(t, line, 0);
+    if (cost >= characters + 30)
+        return true;
+    return cjk && isLatinLine(line) && cost + cjkAmongLatinCost * cjkRuns(line) >= characters + 30;
 }
 
 bool Repairer::suspicious(std::string_view utf8) const
@@ -1094,7 +1117,7 @@ bool Repairer::suspicious(std::string_view utf8) const
     if (i == utf8.size())
         return false;
     thread_local std::u32string line;
-    line = codePointsOf(utf8);
+    codePointsOf(utf8, line);
     return suspicious(std::u32string_view(line));
 }
 

@@ -46,6 +46,14 @@ bool TextSource::next()
     return !ended_;
 }
 
+void TextSource::check()
+{
+    const std::size_t good = wellFormedUtf8Length(ready());
+    if (good != ready_)
+        throw NotUtf8(offset_ + good);
+    consumeReady();
+}
+
 void TextSource::consumeReady()
 {
     held_.erase(0, ready_);

@@ -86,6 +86,11 @@ public:
         consumeReady();
     }
 
+    // Checks the ready bytes without converting them, for a caller that
+    // reads them as UTF-8 (ready()) before calling this. Throws NotUtf8 at
+    // the first bad byte.
+    void check();
+
 private:
     static constexpr std::size_t blockUnits = 16 * 1024;
     void consumeReady();

@@ -114,13 +114,49 @@ std::optional<std::u16string> fromUtf8(std::string_view utf8)
     return out;
 }
 
-bool isUtf8(std::string_view utf8)
+bool isUtf8(std::string_view utf8) { return wellFormedUtf8Length(utf8) == utf8.size(); }
+
+std::size_t wellFormedUtf8Length(std::string_view utf8)
 {
-    char16_t buffer[4096];
-    while (!utf8.empty())
-        if (decodeUtf8Part(utf8, buffer, std::size(buffer)).illFormed)
-            return false;
-    return true;
+    const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
+    const unsigned char* p = begin;
+    const unsigned char* const end = p + utf8.size();
+    while (p < end) {
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080u) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned char b0 = *p;
+        const std::size_t left = static_cast<std::size_t>(end - p);
+        std::size_t length;
+        if (b0 < 0x80)
+            length = 1;
+        else if (b0 < 0xC2)
+            break;
+        else if (b0 < 0xE0)
+            length = 2;
+        else if (b0 < 0xF0)
+            length = 3;
+        else if (b0 < 0xF5)
+            length = 4;
+        else
+            break;
+        if (left < length)
+            break;
+        bool ok = true;
+        for (std::size_t i = 1; i < length; ++i)
+            ok = ok && isContinuation(p[i]);
+        // Overlong forms, surrogates and code points beyond U+10FFFF.
+        if (!ok || (b0 == 0xE0 && p[1] < 0xA0) || (b0 == 0xED && p[1] >= 0xA0) || (b0 == 0xF0 && p[1] < 0x90) ||
+            (b0 == 0xF4 && p[1] >= 0x90))
+            break;
+        p += length;
+    }
+    return static_cast<std::size_t>(p - begin);
 }
 
 void appendUtf8(std::u16string_view utf16, std::string& out)
@@ -158,19 +194,27 @@ std::string toUtf8(std::u16string_view utf16)
     return out;
 }
 
-std::u32string codePointsOf(std::string_view utf8)
+void codePointsOf(std::string_view utf8, std::u32string& out)
 {
-    std::u32string out;
-    out.reserve(utf8.size());
+    // Never more code points than bytes: written in place, then cut.
+    out.resize(utf8.size());
+    char32_t* next = out.data();
     for (std::size_t k = 0; k < utf8.size();) {
         const auto b = static_cast<unsigned char>(utf8[k]);
         const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
         char32_t c = length == 1 ? b : b & (0x7Fu >> length);
         for (std::size_t j = 1; j < length && k + j < utf8.size(); ++j)
             c = (c << 6) | (static_cast<unsigned char>(utf8[k + j]) & 0x3Fu);
-        out += c;
+        *next++ = c;
         k += length;
     }
+    out.resize(static_cast<std::size_t>(next - out.data()));
+}
+
+std::u32string codePointsOf(std::string_view utf8)
+{
+    std::u32string out;
+    codePointsOf(utf8, out);
     return out;
 }
 

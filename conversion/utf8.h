@@ -88,6 +88,11 @@ std::optional<std::u16string> fromUtf8(std::string_view utf8);
 // Whether `utf8` is well-formed UTF-8, as fromUtf8 judges it.
 bool isUtf8(std::string_view utf8);
 
+// How many bytes at the start of `utf8` are well-formed whole characters:
+// the offset of the first ill-formed one (or of a character cut off at the
+// end), the size when there is none. Checks without decoding.
+std::size_t wellFormedUtf8Length(std::string_view utf8);
+
 // Decodes the start of `utf8` into `out`, which has room for `capacity`
 // units (at least 8): whole characters, until the input ends, fewer than
 // eight units of room are left, or the next character is ill-formed (as
@@ -109,6 +114,8 @@ std::size_t completeUtf8Length(std::string_view utf8);
 
 // The code points of well-formed UTF-8 (isUtf8), one char32_t each.
 std::u32string codePointsOf(std::string_view utf8);
+// The same into `out`, which keeps its storage from call to call.
+void codePointsOf(std::string_view utf8, std::u32string& out);
 
 // The code points of UTF-16; a lone surrogate stays as it is.
 std::u32string codePointsOf(std::u16string_view utf16);

@@ -383,6 +383,12 @@ TEST_P(Utf8Test, FromUtf8)
     EXPECT_EQ(*converted, c.utf16);
 }
 
+TEST_P(Utf8Test, IsWellFormed)
+{
+    EXPECT_TRUE(isUtf8(GetParam().utf8));
+    EXPECT_EQ(wellFormedUtf8Length(GetParam().utf8), GetParam().utf8.size());
+}
+
 TEST_P(Utf8Test, ToUtf8)
 {
     const Utf8Case& c = GetParam();
@@ -426,6 +432,17 @@ class BadUtf8Test : public testing::TestWithParam<BadUtf8Case> {};
 TEST_P(BadUtf8Test, IsRejected)
 {
     EXPECT_FALSE(fromUtf8(GetParam().utf8).has_value());
+    EXPECT_FALSE(isUtf8(GetParam().utf8));
+}
+
+// The check without decoding stops where the decoder does.
+TEST_P(BadUtf8Test, CheckStopsWhereTheDecoderDoes)
+{
+    std::string_view rest = GetParam().utf8;
+    char16_t units[64];
+    while (!decodeUtf8Part(rest, units, std::size(units)).illFormed)
+        ASSERT_FALSE(rest.empty());
+    EXPECT_EQ(wellFormedUtf8Length(GetParam().utf8), GetParam().utf8.size() - rest.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadUtf8Test, testing::ValuesIn(badUtf8Cases),

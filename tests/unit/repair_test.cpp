@@ -140,6 +140,20 @@ const std::u16string_view cleanLines[] = {
     u"罕见字：龘靐齉",
     u"│ table │ cells │",
     u"©®™ ½ ¼ ° ± µ",
+    // Letters other pages read differently, where their own languages put them.
+    u"Dacă au rămas date după primul flux, xz consideră că fișierul",
+    u"dùng MÀU cho nhãn",
+    u"Các tùy chọn là:",
+    u"không cần thành phần hợp thành đường dẫn tồn tại",
+    u"Ellers kan én af følgende fire måder bruges",
+    u"seqüência escape quando o botão é pressionado",
+    u"Eesti keeles on sõna ja või, õhtu ja õde",
+    u"French œ, and old-style „German“ quotation marks",
+    u"El año nuevo, señor, y la mañana",
+    u"perché è così, più o meno",
+    u"a irmã e a manhã, as mães",
+    u"Þetta er íslenska og það er gott",
+    u"Ő és a megfelelő idézőjel",
 };
 
 class CleanLineTest : public testing::TestWithParam<std::u16string_view> {};
@@ -176,6 +190,17 @@ const PairCase pairs[] = {
     {"UhcAs1252", 949, 1252, u"한국어 문장"},
     {"CyrillicAs1252", 1251, 1252, u"Привет мир"},
     {"CentralAs1252", 1250, 1252, u"Zażółć gęślą jaźń"},
+    // Latin text whose accented letters read as CJK characters among its words.
+    {"ItalianAs936", 65001, 936, u"il suo valore è una lista, con più di una cifra"},
+    {"ItalianAs949", 65001, 949, u"quando parametro è un parametro con più di una cifra"},
+    // A symbol right after an accented capital.
+    {"NorwegianQuotesAs1252", 65001, 1252, u"Ikke gi «/» spesialbehandling"},
+    // Letters that are someone's, but not where they stand: æ after a vowel,
+    // è before one, õ at the end of a word, ã before a consonant.
+    {"PolishAs1252", 1250, 1252, u"Dowolny system plików, nie musi być zapisywalny."},
+    {"CzechAs1252", 1250, 1252, u"tento adresář obsahuje dočasné soubory po neurčenou dobu"},
+    {"HungarianAs1252", 1250, 1252, u"vesszőkkel elválasztott tartományból áll"},
+    {"RomanianAs1252", 1250, 1252, u"Caută paginile de manual făcând"},
 };
 
 class PairTest : public testing::TestWithParam<PairCase> {};
