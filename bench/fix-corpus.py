@@ -6,9 +6,12 @@
 The corpus is taken from Debian text packages (scripts/install-deps.sh
 --bench-fix installs them): Chinese poems and man pages in simplified and
 traditional Chinese, Japanese, Korean (the Debian FAQ), Russian, German,
-Polish, French, Czech and Greek. Each language's lines are split by a hash
-of the line into a tuning part and a held-out part; the repair is never tuned
-on the held-out part, and both are reported.
+Polish, French, Czech, Greek, Spanish, Italian, Portuguese, Danish,
+Norwegian, Swedish, Hungarian, Romanian and Vietnamese; a line of a page
+that is itself garbled (UTF-8 read as 1252) is left out. Each language's
+lines are split by a hash of the line into a tuning part and a held-out
+part; the repair is never tuned on the held-out part, and both are
+reported.
 
 Each line is garbled through each realistic pair of code pages (written,
 read as), by two readers: the library's own (fix_garble, which reads like
