@@ -1136,7 +1136,7 @@ LineRepair Repairer::repair(std::u32string_view line) const
     const auto above = static_cast<std::size_t>(
         std::count_if(line.begin(), line.end(), [](char32_t c) { return c >= 0x80; }));
     const auto replaced = static_cast<std::size_t>(std::count(line.begin(), line.end(), replacementCharacter));
-    if (replaced * 4 >= above * 3 && replaced > 0) {
+    if (replaced * 2 >= above && replaced > 0) {
         result.leftAlone = replacedBytes;
         return result;
     }
