@@ -538,6 +538,15 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page,
         total += cost;
         if (script == Script::latinExtra)
             shared &= languagesAt(text, at);
+        // A letter after one of its own script (most characters of most
+        // text) leaves none of the traces below.
+        if (script == previous && script != Script::blank && script != Script::latinExtra) {
+            beforePrevious = previous;
+            previousChar = c;
+            previousSymbol = false;
+            beforeSpace = Script::blank;
+            continue;
+        }
         if (c == ' ') {
             beforeSpace = previous;
             beforePrevious = Script::blank;
