@@ -1140,8 +1140,8 @@ LineRepair Repairer::repair(std::u32string_view line) const
     }
     if (!suspicious(line))
         return result;
-    // Mostly U+FFFD: read as UTF-8 with its bytes replaced, nothing is left
-    // to repair (what survived is chance).
+    // Half or more of its characters above ASCII U+FFFD: read as UTF-8 with
+    // its bytes replaced, nothing is left to repair (what survived is chance).
     const auto above = static_cast<std::size_t>(
         std::count_if(line.begin(), line.end(), [](char32_t c) { return c >= 0x80; }));
     const auto replaced = static_cast<std::size_t>(std::count(line.begin(), line.end(), replacementCharacter));
