@@ -273,14 +273,7 @@ std::uint32_t languagesAt(std::u32string_view text, std::size_t at)
     return languages;
 }
 
-// Where the languages that write a letter put it in a word. A letter in a
-// place none of them puts it ("byæ": æ after a vowel, "poleceñ": ñ before no
-// vowel, "poèet": è before a vowel) is a trace of a wrong reading (Polish
-// "być", "poleceń", Czech "počet", Hungarian "megfelelő", Romanian "făcând"
-// read as 1252). Our own table, from the spelling of French, Spanish,
-// Italian, Catalan, Portuguese, Estonian, Icelandic and the Nordic
-// languages; Vietnamese, which puts these letters anywhere, is spared by
-// the caller.
+// Latin letters in lower case (Latin-1 and Œ), others as they are.
 char32_t lowerLatin(char32_t c)
 {
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
@@ -301,9 +294,15 @@ bool isVowel(char32_t c)
 
 bool isLetter(char32_t c) { return isLatin(scriptOf(c)); }
 
-// Whether `c` stands where no language that writes it puts it, with the
-// characters before and after it (0: the start or end of the text, where the
-// word may go on).
+// Where the languages that write a letter put it in a word. A letter in a
+// place none of them puts it ("byæ": æ after a vowel, "poleceñ": ñ before no
+// vowel, "poèet": è before a vowel) is a trace of a wrong reading (Polish
+// "być", "poleceń", Czech "počet", Hungarian "megfelelő", Romanian "făcând"
+// read as 1252). Our own table, from the spelling of French, Spanish,
+// Italian, Catalan, Portuguese, Estonian, Icelandic and the Nordic
+// languages; Vietnamese, which puts these letters anywhere, is spared by
+// the caller. `before` and `after` are the characters beside `c` (0: the
+// start or end of the text, where the word may go on).
 bool misplaced(char32_t before, char32_t c, char32_t after)
 {
     // A letter named on its own ("French œ") stands anywhere.
@@ -838,9 +837,7 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
     scratch.replaced.clear();
     std::size_t i = 0;
     const std::size_t n = line.size();
-    // Whether line[from, to) lies in a word with a letter the reading page
-    // has no bytes for ("đường": ư was never read as 1250, so đ was not
-    // either): that word is clean text, and so is the stretch.
+    // A letter the reading page has no bytes for: it was never read so.
     auto unread = [&](char32_t c) {
         return scriptOf(c) != Script::blank && c >= 0x80 && (c > 0xFFFF || bytesOf[c] == 0);
     };
@@ -848,27 +845,29 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
     const bool unreadLatin = std::any_of(line.begin(), line.end(), [&](char32_t c) {
         return scriptOf(c) == Script::latinExtra && unread(c);
     });
-    auto inUnreadWord = [&](std::u32string_view original, std::size_t at) {
-        // Only where the candidate differs.
-        const auto [o, c] = std::mismatch(original.begin(), original.end(), candidate.begin(), candidate.end());
-        const auto [ro, rc] =
-            std::mismatch(original.rbegin(), std::make_reverse_iterator(o), candidate.rbegin(),
-                          std::make_reverse_iterator(c));
-        const std::size_t from = at + static_cast<std::size_t>(o - original.begin());
-        const std::size_t to = at + original.size() - static_cast<std::size_t>(ro - original.rbegin());
+    // Whether the stretch `original` (at line[at]) is clean text that the
+    // candidate would change: where it differs, it lies in a word with a
+    // letter never read through this page ("đường": ư was not read as 1250,
+    // so neither was đ), or it changes accented letters in a line that holds
+    // such letters (Vietnamese "tùy" beside "chọn" was not ů read as 1252,
+    // nor "đây" р read as 1250), unless it gives CJK text back.
+    auto clean = [&](std::u32string_view original, std::size_t at) {
+        const auto [firstOld, firstNew] =
+            std::mismatch(original.begin(), original.end(), candidate.begin(), candidate.end());
+        const auto [lastOld, lastNew] =
+            std::mismatch(original.rbegin(), std::make_reverse_iterator(firstOld), candidate.rbegin(),
+                          std::make_reverse_iterator(firstNew));
+        const std::size_t from = at + static_cast<std::size_t>(firstOld - original.begin());
+        const std::size_t to = at + original.size() - static_cast<std::size_t>(lastOld - original.rbegin());
         for (std::size_t j = from; j > 0 && scriptOf(line[j - 1]) != Script::blank; --j)
             if (unread(line[j - 1]))
                 return true;
         for (std::size_t j = to; j < n && scriptOf(line[j]) != Script::blank; ++j)
             if (unread(line[j]))
                 return true;
-        // Nor are accented letters a reading of this page in a line that
-        // holds accented letters the page has no bytes for (Vietnamese "tùy"
-        // beside "chọn" was not ů read as 1252, nor "đây" р read as 1250),
-        // unless they give CJK text back.
         const auto accented = [](char32_t x) { return scriptOf(x) == Script::latinExtra; };
         return unreadLatin && std::any_of(line.begin() + from, line.begin() + to, accented) &&
-               std::none_of(c, rc.base(), [](char32_t x) { return isCjk(scriptOf(x)); });
+               std::none_of(firstNew, lastNew.base(), [](char32_t x) { return isCjk(scriptOf(x)); });
     };
     while (i < n) {
         // A segment: characters the reading page has bytes for.
@@ -913,7 +912,7 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
             candidate.clear();
             auto closeIsland = [&](std::size_t end) {
                 const std::u32string_view original = line.substr(islandChars, end - islandChars);
-                if (!candidate.empty() && candidate != original && !inUnreadWord(original, islandChars)) {
+                if (!candidate.empty() && candidate != original && !clean(original, islandChars)) {
                     // Judged with a neighbour on each side, as the line will read.
                     const std::size_t from = islandChars > 0 ? islandChars - 1 : 0;
                     const std::size_t to = std::min(end + 1, n);
