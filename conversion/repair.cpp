@@ -191,7 +191,7 @@ constexpr std::uint32_t fr = 1u << 0, de = 1u << 1, es = 1u << 2, it = 1u << 3, 
                         nl = 1u << 5, ca = 1u << 6, nordic = 1u << 7, sv = 1u << 8, fi = 1u << 9,
                         is = 1u << 10, pl = 1u << 11, cs = 1u << 12, sk = 1u << 13, hu = 1u << 14,
                         ro = 1u << 15, hr = 1u << 16, tr = 1u << 17, lt = 1u << 18, lv = 1u << 19,
-                        et = 1u << 20, ga = 1u << 21, sq = 1u << 22, vi = 1u << 23;
+                        et = 1u << 20, ga = 1u << 21, sq = 1u << 22, vi = 1u << 23, gd = 1u << 24, fo = 1u << 25;
 } // namespace language
 constexpr std::uint32_t anyLanguage = 0xFFFFFFFFu;
 
@@ -209,35 +209,35 @@ std::uint32_t languagesOf(char32_t c)
     else if (c == 0x218 || c == 0x21A)
         c += 1;
     switch (c) {
-    case 0xE0: return fr | it | pt | ca;
-    case 0xE1: return es | pt | is | cs | sk | hu | ga;
+    case 0xE0: return fr | it | pt | ca | gd;
+    case 0xE1: return es | pt | is | cs | sk | hu | ga | fo;
     case 0xE2: return fr | pt | ro | tr;
     case 0xE3: return pt;
     case 0xE4: return de | sv | fi | et | sk;
     case 0xE5: return nordic | sv | fi;
-    case 0xE6: return nordic | is;
+    case 0xE6: return nordic | is | fo;
     case 0xE7: return fr | pt | ca | tr | sq;
-    case 0xE8: return fr | it | ca;
+    case 0xE8: return fr | it | ca | gd;
     case 0xE9: return fr | es | it | pt | ca | nl | is | cs | sk | hu | ga | nordic | sv;
     case 0xEA: return fr | pt;
     case 0xEB: return fr | nl | sq;
-    case 0xEC: return it;
-    case 0xED: return es | pt | ca | is | cs | sk | hu | ga | it;
+    case 0xEC: return it | gd;
+    case 0xED: return es | pt | ca | is | cs | sk | hu | ga | it | fo;
     case 0xEE: return fr | ro | it;
     case 0xEF: return fr | nl | ca;
-    case 0xF0: return is;
+    case 0xF0: return is | fo;
     case 0xF1: return es;
-    case 0xF2: return it | ca;
-    case 0xF3: return es | pt | ca | is | pl | cs | sk | hu | ga;
+    case 0xF2: return it | ca | gd;
+    case 0xF3: return es | pt | ca | is | pl | cs | sk | hu | ga | fo;
     case 0xF4: return fr | pt | sk;
     case 0xF5: return pt | et;
     case 0xF6: return de | sv | fi | is | hu | tr | et;
-    case 0xF8: return nordic;
-    case 0xF9: return fr | it;
-    case 0xFA: return es | pt | ca | is | cs | sk | hu | ga;
+    case 0xF8: return nordic | fo;
+    case 0xF9: return fr | it | gd;
+    case 0xFA: return es | pt | ca | is | cs | sk | hu | ga | fo;
     case 0xFB: return fr;
     case 0xFC: return de | es | ca | hu | tr | et | pt;
-    case 0xFD: return is | cs | sk;
+    case 0xFD: return is | cs | sk | fo;
     case 0xFE: return is;
     case 0xDF: return de;
     case 0xFF: return fr;
@@ -311,6 +311,8 @@ bool misplaced(char32_t before, char32_t c, char32_t after)
     switch (lowerLatin(c)) {
     case 0xF1: // ñ: always before a vowel
         return after != 0 && !isVowel(after);
+    // The graves, but for Scottish Gaelic, which puts them anywhere
+    // ("fèin", "sgìth"; the caller spares a line of its letters):
     case 0xE8: // è, ò: before a consonant or at the end of a word
     case 0xF2:
         return isVowel(after);
@@ -326,7 +328,8 @@ bool misplaced(char32_t before, char32_t c, char32_t after)
         return isLetter(after) && !isVowel(after) && lowerLatin(after) != 's';
     case 0xFE: // þ: at the start of a word
         return isLetter(before);
-    case 0xE6: // æ: never after a vowel
+    case 0xE6: // æ, ø: never after a vowel
+    case 0xF8:
         return before != 0 && isVowel(before);
     case 0x153: // œ: œu, œil, œsophage, œdème, fœtus, œnologie
         if (after == 0)
@@ -342,6 +345,12 @@ bool misplaced(char32_t before, char32_t c, char32_t after)
     default:
         return false;
     }
+}
+
+bool isGrave(char32_t c)
+{
+    c = lowerLatin(c);
+    return c == 0xE8 || c == 0xEC || c == 0xF2 || c == 0xF9;
 }
 
 // Letters only Vietnamese writes, beside which the rules above do not hold.
@@ -506,7 +515,7 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page,
     Script beforePrevious = Script::blank;
     bool previousSymbol = false;
     std::uint32_t shared = anyLanguage;
-    std::uint32_t misplacedLetters = 0;
+    std::uint32_t misplacedLetters = 0, misplacedGraves = 0;
     bool vietnamese = false;
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char32_t c = text[at];
@@ -514,7 +523,7 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page,
         std::uint32_t cost = unit.cost;
         if (c >= 0xC0 && c <= 0x17F &&
             misplaced(at > 0 ? text[at - 1] : 0, c, at + 1 < text.size() ? text[at + 1] : 0))
-            ++misplacedLetters;
+            ++(isGrave(c) ? misplacedGraves : misplacedLetters);
         vietnamese = vietnamese || (c >= 0x100 && isVietnamese(c));
         const Script script = unit.script;
         if (page != 0 && page != 65001 && c <= 0xFFFF) {
@@ -606,7 +615,7 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page,
     if (languages && shared == 0)
         total += 60;
     if (!vietnamese)
-        total += misplacedCost * misplacedLetters;
+        total += misplacedCost * (misplacedLetters + ((shared & language::gd) ? 0 : misplacedGraves));
     return total;
 }
 

@@ -154,6 +154,10 @@ const std::u16string_view cleanLines[] = {
     u"a irmã e a manhã, as mães",
     u"Þetta er íslenska og það er gott",
     u"Ő és a megfelelő idézőjel",
+    u"Tha an t-sìde fuar, agus tha mi fhèin sgìth.",
+    u"Eg eri føroyingur og búgvi í Tórshavn.",
+    u"L'òpera i la música clàssica són molt populars a Barcelona.",
+    u"Türkçe öğrenmek çok güzel, şimdi başlıyorum.",
 };
 
 class CleanLineTest : public testing::TestWithParam<std::u16string_view> {};
