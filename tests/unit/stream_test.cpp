@@ -3,6 +3,7 @@
 // (CodesToText's lines for codes that come one at a time).
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -141,6 +142,27 @@ TEST(TextSource, BadByteComesAfterTheTextBeforeIt)
     } catch (const NotUtf8&) {
     }
     EXPECT_EQ(before, std::u16string(100000, u'A') + u"\u4E2D");
+}
+
+// check() reads nothing out, but finds the same bad byte, across blocks.
+TEST(TextSource, CheckFindsTheBadByteConvertFinds)
+{
+    std::string utf8(100000, 'A');
+    utf8 += "\xE4\xB8\xAD\xFF" "B";
+    for (const auto& [input, bad] : {std::pair{utf8, std::optional<std::uint64_t>(100003)},
+                                     std::pair{utf8.substr(0, 100003), std::optional<std::uint64_t>()}}) {
+        TextSource source(reader(input, 4096), FinalLineBreak::drop);
+        std::optional<std::uint64_t> found;
+        try {
+            for (bool more = true; more;) {
+                more = source.next();
+                source.check();
+            }
+        } catch (const NotUtf8& e) {
+            found = e.offset();
+        }
+        EXPECT_EQ(found, bad);
+    }
 }
 
 TEST(TextSource, CharacterCutShortAtTheEndIsNotUtf8)
