@@ -418,6 +418,9 @@ std::uint8_t baseCost(char32_t c, std::uint8_t flags, std::uint8_t tier)
         return 60;
     if (c == 0xA0 || c == 0xAB || c == 0xBB || c == 0xB0)
         return 35;
+    // Pounds, yen and cents before their figures; Spanish ¿ and ¡.
+    if (c == 0xA2 || c == 0xA3 || c == 0xA5 || c == 0xBF || c == 0xA1)
+        return 35;
     if (c == 0xA7)
         return 45;
     if (c == 0xA9 || c == 0xAE || c == 0xB7)
@@ -465,6 +468,10 @@ std::uint8_t baseCost(char32_t c, std::uint8_t flags, std::uint8_t tier)
         return 30;
     if (c > 0xFFFF)
         return 40;
+    // Syriac, Thaana, NKo and their neighbours: what UTF-8's lead bytes DC to
+    // DF give when half-width katakana are read as UTF-8.
+    if (c >= 0x700 && c <= 0x8FF)
+        return 90;
     return 60;
 }
 

@@ -158,6 +158,10 @@ const std::u16string_view cleanLines[] = {
     u"Eg eri føroyingur og búgvi í Tórshavn.",
     u"L'òpera i la música clàssica són molt populars a Barcelona.",
     u"Türkçe öğrenmek çok güzel, şimdi başlıyorum.",
+    // Symbols and half-width katakana where they belong.
+    u"ﾃｽﾄ用のﾃﾞｰﾀです。",
+    u"Price: £20, €15, ¥300, ₩5000",
+    u"¿Dónde está la biblioteca? ¡Aquí!",
 };
 
 class CleanLineTest : public testing::TestWithParam<std::u16string_view> {};
