@@ -195,13 +195,23 @@ constexpr std::uint32_t fr = 1u << 0, de = 1u << 1, es = 1u << 2, it = 1u << 3, 
 } // namespace language
 constexpr std::uint32_t anyLanguage = 0xFFFFFFFFu;
 
+// Latin letters in lower case (Latin-1 and Œ), others as they are.
+char32_t lowerLatin(char32_t c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return c + 0x20;
+    if (c == 0x152)
+        return 0x153;
+    return c;
+}
+
 std::uint32_t languagesOf(char32_t c)
 {
     using namespace language;
-    // Lower case first: Latin-1's capitals are 0x20 below their small letters.
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-        c += 0x20;
-    else if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
+    // Lower case first: in Latin Extended-A a capital is mostly the even one
+    // of a pair.
+    c = lowerLatin(c);
+    if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
              c != 0x17F && (c & 1) == 0 && !(c >= 0x139 && c <= 0x148))
         c += 1;
     else if (c >= 0x139 && c <= 0x148 && (c & 1) == 1)
@@ -268,19 +278,9 @@ std::uint32_t languagesOf(char32_t c)
 std::uint32_t languagesAt(std::u32string_view text, std::size_t at)
 {
     const std::uint32_t languages = languagesOf(text[at]);
-    if ((text[at] | 0x20) == 0xF5 && (at + 1 == text.size() || (text[at + 1] | 0x20) != 'e'))
+    if (lowerLatin(text[at]) == 0xF5 && (at + 1 == text.size() || lowerLatin(text[at + 1]) != 'e'))
         return languages & ~language::pt;
     return languages;
-}
-
-// Latin letters in lower case (Latin-1 and Œ), others as they are.
-char32_t lowerLatin(char32_t c)
-{
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-        return c + 0x20;
-    if (c == 0x152)
-        return 0x153;
-    return c;
 }
 
 bool isVowel(char32_t c)
@@ -322,9 +322,10 @@ bool misplaced(char32_t before, char32_t c, char32_t after)
     case 0xF5: // õ: never at the end of a word (Portuguese põe, ações; Estonian sõna)
         return after != 0 && !isLetter(after);
     case 0xE3: // ã: before a vowel or s (não, mães); at the end of a word after m, h or l (irmã, manhã, lã)
-        if (after != 0 && !isLetter(after))
-            return !(lowerLatin(before) == 'm' || lowerLatin(before) == 'h' || lowerLatin(before) == 'l' ||
-                     lowerLatin(before) == 0xE7);
+        if (after != 0 && !isLetter(after)) {
+            const char32_t b = lowerLatin(before);
+            return !(b == 'm' || b == 'h' || b == 'l' || b == 0xE7);
+        }
         return isLetter(after) && !isVowel(after) && lowerLatin(after) != 's';
     case 0xFE: // þ: at the start of a word
         return isLetter(before);
@@ -482,12 +483,7 @@ struct Repairer::Tables {
     // The pairs tried, as indexes into pages: written, read as.
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
     std::vector<std::uint8_t> flags;   // per BMP unit
-    // Per BMP unit, what textCost looks up for every character, side by side.
-    struct Unit {
-        std::uint8_t cost; // baseCost
-        Script script;
-    };
-    std::vector<Unit> units;
+    std::vector<std::uint8_t> cost;    // per BMP unit, baseCost
 
     const PageTable* page(unsigned number) const
     {
@@ -504,16 +500,18 @@ using Tables = Repairer::Tables;
 
 std::uint32_t unitCost(const Tables& t, char32_t c)
 {
-    return c <= 0xFFFF ? t.units[c].cost : 40;
+    return c <= 0xFFFF ? t.cost[c] : 40;
 }
 
 // What a letter where no language puts it costs.
 constexpr std::uint32_t misplacedCost = 30;
+// What a line whose accented letters no one language shares costs.
+constexpr std::uint32_t languageClashCost = 60;
 
 // The cost of `text` as text written in `page` (0: any), in tenths: its
 // characters' costs, a page's own preferences, and the traces a wrong reading
 // leaves between characters.
-std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page, bool languages = true)
+std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page)
 {
     std::uint32_t total = 0;
     Script previous = Script::blank;
@@ -526,13 +524,12 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page,
     bool vietnamese = false;
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char32_t c = text[at];
-        const Tables::Unit unit = c <= 0xFFFF ? t.units[c] : Tables::Unit{40, Script::blank};
-        std::uint32_t cost = unit.cost;
+        std::uint32_t cost = unitCost(t, c);
         if (c >= 0xC0 && c <= 0x17F &&
             misplaced(at > 0 ? text[at - 1] : 0, c, at + 1 < text.size() ? text[at + 1] : 0))
             ++(isGrave(c) ? misplacedGraves : misplacedLetters);
         vietnamese = vietnamese || (c >= 0x100 && isVietnamese(c));
-        const Script script = unit.script;
+        const Script script = scriptOf(c);
         if (page != 0 && page != 65001 && c <= 0xFFFF) {
             const std::uint8_t f = t.flags[c];
             if (script == Script::han) {
@@ -619,8 +616,8 @@ std::uint32_t textCost(const Tables& t, std::u32string_view text, unsigned page,
         previousSymbol = c >= 0xA0 && script == Script::blank && cost >= 25;
         beforeSpace = Script::blank;
     }
-    if (languages && shared == 0)
-        total += 60;
+    if (shared == 0)
+        total += languageClashCost;
     if (!vietnamese)
         total += misplacedCost * (misplacedLetters + ((shared & language::gd) ? 0 : misplacedGraves));
     return total;
@@ -633,7 +630,7 @@ std::uint32_t languageClash(std::u32string_view text)
     for (std::size_t at = 0; at < text.size(); ++at)
         if (scriptOf(text[at]) == Script::latinExtra)
             shared &= languagesAt(text, at);
-    return shared == 0 ? 60 : 0;
+    return shared == 0 ? languageClashCost : 0;
 }
 
 // A line of Latin text with a few CJK characters among its words ("il suo
@@ -1003,12 +1000,13 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
         a.text += line.substr(at);
         // Each stretch was judged with its neighbours only; whether the
         // line's accented letters share a language is a matter of the line.
+        const std::uint32_t clash = languageClash(a.text);
         if (judge)
-            a.gain += static_cast<std::int64_t>(languageClash(line)) - languageClash(a.text) -
+            a.gain += static_cast<std::int64_t>(languageClash(line)) - clash -
                       undecodedCost * static_cast<std::int64_t>(a.undecoded);
         // A single-byte page read as another changes letters for letters:
         // the letters it gives must be one language's.
-        if (written.kind == PageTable::Kind::single && languageClash(a.text) > 0)
+        if (written.kind == PageTable::Kind::single && clash > 0)
             a.changed = false;
     }
     return a;
@@ -1094,9 +1092,9 @@ Repairer::Repairer()
     std::vector<std::uint8_t> tiers(0x10000, 0);
     for (const detail::HanziTier& h : detail::hanziTiers)
         tiers[h.character] = h.tier;
-    t->units.resize(0x10000);
+    t->cost.resize(0x10000);
     for (unsigned c = 0; c < 0x10000; ++c)
-        t->units[c] = {baseCost(c, t->flags[c], tiers[c]), scriptOf(c)};
+        t->cost[c] = baseCost(c, t->flags[c], tiers[c]);
     tables_ = std::move(t);
 }
 
@@ -1204,6 +1202,7 @@ LineRepair Repairer::repair(std::u32string_view line) const
                 ambiguous = true;
             }
         };
+        std::optional<std::uint32_t> currentCost; // textCost(current), once asked for
         for (const auto& [w, r] : t.pairs) {
             const PageTable& written = t.pages[w];
             const PageTable& read = t.pages[r];
@@ -1227,8 +1226,9 @@ LineRepair Repairer::repair(std::u32string_view line) const
                 Attempt second = undo(t, first.text, written, read);
                 if (!second.changed)
                     continue;
-                second.gain = static_cast<std::int64_t>(textCost(t, current, 0)) -
-                              textCost(t, second.text, written.number);
+                if (!currentCost)
+                    currentCost = textCost(t, current, 0);
+                second.gain = static_cast<std::int64_t>(*currentCost) - textCost(t, second.text, written.number);
                 second.lost = std::max(first.lost, second.lost);
                 consider(std::move(second), {step, step});
             }
