@@ -86,9 +86,9 @@ public:
         consumeReady();
     }
 
-    // Checks the ready bytes without converting them, for a caller that
-    // reads them as UTF-8 (ready()) before calling this. Throws NotUtf8 at
-    // the first bad byte.
+    // Checks the ready bytes and hands nothing on, for a caller that reads
+    // them as UTF-8 (ready()) before calling this. Throws NotUtf8 at the
+    // first bad byte.
     void check();
 
 private:

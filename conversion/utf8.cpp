@@ -118,45 +118,12 @@ bool isUtf8(std::string_view utf8) { return wellFormedUtf8Length(utf8) == utf8.s
 
 std::size_t wellFormedUtf8Length(std::string_view utf8)
 {
-    const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
-    const unsigned char* p = begin;
-    const unsigned char* const end = p + utf8.size();
-    while (p < end) {
-        if (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080u) == 0) {
-                p += 8;
-                continue;
-            }
-        }
-        const unsigned char b0 = *p;
-        const std::size_t left = static_cast<std::size_t>(end - p);
-        std::size_t length;
-        if (b0 < 0x80)
-            length = 1;
-        else if (b0 < 0xC2)
+    char16_t buffer[4096];
+    std::string_view rest = utf8;
+    while (!rest.empty())
+        if (decodeUtf8Part(rest, buffer, std::size(buffer)).illFormed)
             break;
-        else if (b0 < 0xE0)
-            length = 2;
-        else if (b0 < 0xF0)
-            length = 3;
-        else if (b0 < 0xF5)
-            length = 4;
-        else
-            break;
-        if (left < length)
-            break;
-        bool ok = true;
-        for (std::size_t i = 1; i < length; ++i)
-            ok = ok && isContinuation(p[i]);
-        // Overlong forms, surrogates and code points beyond U+10FFFF.
-        if (!ok || (b0 == 0xE0 && p[1] < 0xA0) || (b0 == 0xED && p[1] >= 0xA0) || (b0 == 0xF0 && p[1] < 0x90) ||
-            (b0 == 0xF4 && p[1] >= 0x90))
-            break;
-        p += length;
-    }
-    return static_cast<std::size_t>(p - begin);
+    return utf8.size() - rest.size();
 }
 
 void appendUtf8(std::u16string_view utf16, std::string& out)

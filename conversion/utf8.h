@@ -90,7 +90,7 @@ bool isUtf8(std::string_view utf8);
 
 // How many bytes at the start of `utf8` are well-formed whole characters:
 // the offset of the first ill-formed one (or of a character cut off at the
-// end), the size when there is none. Checks without decoding.
+// end), the size when there is none.
 std::size_t wellFormedUtf8Length(std::string_view utf8);
 
 // Decodes the start of `utf8` into `out`, which has room for `capacity`
