@@ -25,16 +25,13 @@ bool bytesIn(const CodePage& page, const std::u16string& text, std::string& out)
         out = toUtf8(text);
         return true;
     }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t n = startsPair(text, i) ? 2 : 1;
-        const std::u16string_view c(text.data() + i, n);
+    bool whole = true;
+    forEachCharacter(text, [&](std::u16string_view c) {
         const std::string b = page.encode(c);
-        if (b == "?" && c != u"?")
-            return false;
+        whole = whole && !(b == "?" && c != u"?");
         out += b;
-        i += n - 1;
-    }
-    return true;
+    });
+    return whole;
 }
 
 } // namespace

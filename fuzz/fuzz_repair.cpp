@@ -58,15 +58,14 @@ std::optional<std::u16string> garble(std::u16string_view text, unsigned written,
     if (!w || !r)
         return std::nullopt;
     std::string bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t n = durerur::startsPair(text, i) ? 2 : 1;
-        const std::u16string_view c = text.substr(i, n);
+    bool whole = true;
+    durerur::forEachCharacter(text, [&](std::u16string_view c) {
         const std::string b = w->encode(c);
-        if (w->decode(b) != c)
-            return std::nullopt;
+        whole = whole && w->decode(b) == c;
         bytes += b;
-        i += n - 1;
-    }
+    });
+    if (!whole)
+        return std::nullopt;
     return r->decode(bytes);
 }
 

@@ -8,9 +8,13 @@
 #include "conversion/code_page.h"
 #include "conversion/repair.h"
 #include "conversion/utf8.h"
+#include "test_support.h"
 
 namespace durerur {
 namespace {
+
+using test::caseName;
+using test::page;
 
 std::u32string u32(std::u16string_view text) { return codePointsOf(text); }
 
@@ -23,14 +27,10 @@ const Repairer& repairer()
 // `text` written in `written` and read as `readAs` by the library.
 std::u16string garble(std::u16string_view text, unsigned written, unsigned readAs)
 {
-    const CodePage w = CodePage::open(written);
+    const CodePage& w = page(written);
     std::string bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t n = startsPair(text, i) ? 2 : 1;
-        bytes += w.encode(text.substr(i, n));
-        i += n - 1;
-    }
-    return CodePage::open(readAs).decode(bytes);
+    forEachCharacter(text, [&](std::u16string_view c) { bytes += w.encode(c); });
+    return page(readAs).decode(bytes);
 }
 
 struct Case {
@@ -56,8 +56,6 @@ TEST_P(RepairTest, RepairsAsExplained)
     EXPECT_EQ(describe(r), c.explained);
 }
 
-std::string caseName(const testing::TestParamInfo<Case>& row) { return row.param.name; }
-
 const Case wellKnown[] = {
     {"Utf8As936", u"浣犲ソ涓栫晫", u"你好世界", "65001 as 936"},
     {"GbkAs1252", u"ÖÐÎÄ±àÂë", u"中文编码", "936 as 1252"},
@@ -65,13 +63,13 @@ const Case wellKnown[] = {
     // Replacement characters written in UTF-8 and read as 936.
     {"ReplacementAs936", u"锟斤拷", u"\uFFFD\uFFFD", "65001 as 936"},
 };
-INSTANTIATE_TEST_SUITE_P(WellKnown, RepairTest, testing::ValuesIn(wellKnown), caseName);
+INSTANTIATE_TEST_SUITE_P(WellKnown, RepairTest, testing::ValuesIn(wellKnown), caseName<Case>);
 
 const Case rounds[] = {
     {"Utf8As1252Twice", u"Ã¤Â¸â€“Ã§â€¢Å’", u"世界", "65001 as 1252, then 65001 as 1252"},
     {"Utf8As1251Twice", u"GerР“В¤t und GrР“В¶Р“Сџe", u"Gerät und Größe", "65001 as 1251, then 65001 as 1251"},
 };
-INSTANTIATE_TEST_SUITE_P(Rounds, RepairTest, testing::ValuesIn(rounds), caseName);
+INSTANTIATE_TEST_SUITE_P(Rounds, RepairTest, testing::ValuesIn(rounds), caseName<Case>);
 
 const Case parts[] = {
     // One garbled run in a line, the rest kept as it is.
@@ -79,7 +77,7 @@ const Case parts[] = {
      "65001 as 1252"},
     {"GermanInLine", u"Größe: GrÃ¶ÃŸe und GerÃ¤t", u"Größe: Größe und Gerät", "65001 as 1252"},
 };
-INSTANTIATE_TEST_SUITE_P(PartOfLine, RepairTest, testing::ValuesIn(parts), caseName);
+INSTANTIATE_TEST_SUITE_P(PartOfLine, RepairTest, testing::ValuesIn(parts), caseName<Case>);
 
 const Case readers[] = {
     // 1252's unassigned 8D read as the C1 control U+008D: 不 is E4 B8 8D.
@@ -100,7 +98,7 @@ const Case readers[] = {
      "1250 as 1252"},
     {"EtenNumber", u"\u2462\u5C15\u7DB4\u5A6C\u5F78", u"请稍后再试", "936 as 950"},
 };
-INSTANTIATE_TEST_SUITE_P(Readers, RepairTest, testing::ValuesIn(readers), caseName);
+INSTANTIATE_TEST_SUITE_P(Readers, RepairTest, testing::ValuesIn(readers), caseName<Case>);
 
 const Case leftAlone[] = {
     {"HotMemory", u"烫烫烫烫烫", u"", ""},
@@ -108,7 +106,7 @@ const Case leftAlone[] = {
     // Read as UTF-8 with replacement characters: the bytes are gone.
     {"ReadAsUtf8", u"\uFFFD\uFFFD\uFFFD\uFFFD abc \uFFFD\uFFFD", u"", ""},
 };
-INSTANTIATE_TEST_SUITE_P(LeftAlone, RepairTest, testing::ValuesIn(leftAlone), caseName);
+INSTANTIATE_TEST_SUITE_P(LeftAlone, RepairTest, testing::ValuesIn(leftAlone), caseName<Case>);
 
 TEST(RepairLeftAlone, SaysWhy)
 {
@@ -225,8 +223,7 @@ TEST_P(PairTest, GarbledTextComesBack)
     EXPECT_EQ(r.garblings[0], (Garbling{c.written, c.readAs}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, PairTest, testing::ValuesIn(pairs),
-                         [](const testing::TestParamInfo<PairCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, PairTest, testing::ValuesIn(pairs), caseName<PairCase>);
 
 TEST(RepairLostBytes, RecoversWhatSurvivedAndMarksTheRest)
 {
