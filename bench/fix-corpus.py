@@ -91,22 +91,25 @@ def html_lines(path):
 
 
 def sources():
+    """Each language's lines, and the code page it is written in at home."""
     man = lambda lang: (l for p in sorted(glob.glob(f'/usr/share/man/{lang}/man*/*.gz'))
                         for l in roff_lines(p))
     fortunes = lambda: (l for n in ('tang300', 'song100', 'chinese')
                         for l in fortune_lines(f'/usr/share/games/fortunes/{n}'))
     return {
-        'zh-Hans': lambda: __import__('itertools').chain(fortunes(), man('zh_CN')),
-        'zh-Hant': lambda: man('zh_TW'),
-        'ja': lambda: man('ja'),
-        'ko': lambda: (l for p in sorted(glob.glob('/usr/share/doc/debian/FAQ/ko/*.html'))
-                       for l in html_lines(p)),
-        'ru': lambda: man('ru'), 'de': lambda: man('de'), 'pl': lambda: man('pl'),
-        'fr': lambda: man('fr'), 'cs': lambda: man('cs'), 'el': lambda: man('el'),
-        'es': lambda: man('es'), 'it': lambda: man('it'), 'pt': lambda: man('pt_BR'),
-        'da': lambda: man('da'), 'nb': lambda: man('nb'), 'sv': lambda: man('sv'),
-        'hu': lambda: man('hu'), 'ro': lambda: man('ro'),
-        'vi': lambda: man('vi'),
+        'zh-Hans': ('gbk', lambda: __import__('itertools').chain(fortunes(), man('zh_CN'))),
+        'zh-Hant': ('cp950', lambda: man('zh_TW')),
+        'ja': ('cp932', lambda: man('ja')),
+        'ko': ('cp949', lambda: (l for p in sorted(glob.glob('/usr/share/doc/debian/FAQ/ko/*.html'))
+                                 for l in html_lines(p))),
+        'ru': ('cp1251', lambda: man('ru')), 'de': ('cp1252', lambda: man('de')),
+        'pl': ('cp1250', lambda: man('pl')), 'fr': ('cp1252', lambda: man('fr')),
+        'cs': ('cp1250', lambda: man('cs')), 'el': ('cp1253', lambda: man('el')),
+        'es': ('cp1252', lambda: man('es')), 'it': ('cp1252', lambda: man('it')),
+        'pt': ('cp1252', lambda: man('pt_BR')), 'da': ('cp1252', lambda: man('da')),
+        'nb': ('cp1252', lambda: man('nb')), 'sv': ('cp1252', lambda: man('sv')),
+        'hu': ('cp1250', lambda: man('hu')), 'ro': ('cp1250', lambda: man('ro')),
+        'vi': ('cp1258', lambda: man('vi')),
     }
 
 
@@ -124,7 +127,7 @@ def is_garbled(line):
 
 def build_corpus():
     parts = {'tuning': [], 'held-out': []}
-    for lang, lines in sources().items():
+    for lang, (_, lines) in sources().items():
         seen = set()
         picked = []
         for line in lines():
@@ -197,10 +200,7 @@ def measure(part, lines, args):
             cases = [(o, s, g) for o, (s, g) in zip(chosen, garbled) if s != 'x' and g != o]
             jobs.append(((written, read, rounds, reader), cases))
     # Beyond repair: text in its own page read as UTF-8, its bytes replaced.
-    home = {'zh-Hans': 'gbk', 'zh-Hant': 'cp950', 'ja': 'cp932', 'ko': 'cp949', 'ru': 'cp1251',
-            'pl': 'cp1250', 'cs': 'cp1250', 'de': 'cp1252', 'fr': 'cp1252', 'el': 'cp1253',
-            'es': 'cp1252', 'it': 'cp1252', 'pt': 'cp1252', 'da': 'cp1252', 'nb': 'cp1252',
-            'sv': 'cp1252', 'hu': 'cp1250', 'ro': 'cp1250', 'vi': 'cp1258'}
+    home = {lang: page for lang, (page, _) in sources().items()}
     replaced = [l.encode(home[lang], 'replace').decode('utf-8', 'replace') for lang, l in lines]
     replaced = [r for r in replaced if '\ufffd' in r]
     everything = [g for _, cases in jobs for _, _, g in cases] + [l for _, l in lines] + replaced
