@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "command.h"
-#include "conversion/help_text.h"
 #include "conversion/notation.h"
 #include "conversion/utf8.h"
-#include "conversion/version.h"
+#include "usage/help_text.h"
+#include "usage/program_options.h"
 
 namespace durerur {
 namespace cli {
@@ -64,8 +64,6 @@ constexpr Command commandTable[] = {
      "with nothing to repair is written as it came:",
      fixOptions, fixFilter, CodePageChoice::none, FinalLineBreak::keep},
 };
-
-constexpr std::string_view program = "durerur-cli";
 
 // What --help shows after the commands and --code-page.
 constexpr std::string_view usageEnd =
@@ -228,17 +226,17 @@ Request parseArguments(std::span<const Command> commands, const std::vector<std:
         return !optionsEnded && (arg == "--help" || arg == "-h");
     };
     auto readCodePage = [&](std::string_view text) {
-        const bool many = request.command->codePages == CodePageChoice::several;
-        if (many && text == "all") {
-            options.allCodePages = true;
+        CodePageValue value = readCodePageValue(text, request.command->codePages == CodePageChoice::several);
+        if (!value.error.empty()) {
+            options.codePage.reset();
+            fail(std::move(value.error));
             return;
         }
-        options.codePage = parseCodePageNumber(text);
-        if (options.codePage)
-            options.codePages.push_back(*options.codePage);
-        else
-            fail("--code-page needs a code-page number" + std::string(many ? " or all" : "") + ", not '" +
-                 std::string(text) + "'");
+        options.allCodePages = options.allCodePages || value.all;
+        if (value.number) {
+            options.codePage = value.number;
+            options.codePages.push_back(*value.number);
+        }
     };
 
     if (arguments.empty())
@@ -277,7 +275,7 @@ Request parseArguments(std::span<const Command> commands, const std::vector<std:
         } else if (arg == "--code-page" || (longOption && longOption->value && !withValue)) {
             // The value is the next argument.
             if (++i == arguments.size())
-                fail(arg + " needs " + (longOption ? "a value" : "a code-page number"));
+                fail(longOption ? arg + " needs a value" : missingCodePageValue());
             else if (asksHelp(arguments[i]))
                 help = true;
             else if (longOption)
@@ -339,7 +337,7 @@ int run(const std::vector<std::string>& arguments, Input& input, Output& out, Ou
             return exitSuccess;
         }
         if (request.action == Request::Action::version) {
-            out.write(std::string(program) + ' ' + versionString + '\n' + copyrightLines);
+            out.write(versionText(program));
             return exitSuccess;
         }
         // Opened before standard input is read, so a bad number fails at once.
@@ -401,9 +399,20 @@ void tell(Output& err, std::string_view message) noexcept
     }
 }
 
+void complain(Output& err, std::string_view message) noexcept
+{
+    // In pieces: a message for lack of memory must not need any.
+    try {
+        for (std::string_view piece : {program, std::string_view(": "), message, std::string_view("\n")})
+            err.write(piece);
+        err.flush();
+    } catch (...) {
+    }
+}
+
 void tellUsage(Output& err, std::string_view message)
 {
-    tell(err, std::string(program) + ": " + std::string(message) + "\nTry '" + std::string(program) + " --help'.\n");
+    tell(err, usageErrorText(program, message));
 }
 
 void tellConvertError(Output& err, const EConvertError& e)
@@ -416,8 +425,67 @@ void tellConvertError(Output& err, const EConvertError& e)
 
 void tellNotUtf8(Output& err, const NotUtf8& e)
 {
-    tell(err, std::string(program) + ": standard input is not valid UTF-8 at byte " +
-                  std::to_string(e.offset()) + "\n");
+    complain(err, "standard input is not valid UTF-8 at byte " + std::to_string(e.offset()));
+}
+
+namespace {
+
+// A leading run of blanks is held back until this much has come; past it, it
+// is converted.
+constexpr std::size_t maxHeldBlanks = std::size_t{1} << 20;
+
+// Whether trimming leaves nothing: every unit up to U+0020, which in UTF-8
+// means every byte up to 0x20.
+bool isBlank(std::string_view utf8)
+{
+    for (char byte : utf8)
+        if (static_cast<unsigned char>(byte) > 0x20)
+            return false;
+    return true;
+}
+
+} // namespace
+
+int readText(const CommandRun& run, EmptyText empty, const std::function<void(std::u16string_view)>& write,
+             const std::function<void()>& finish)
+{
+    TextSource& source = run.input;
+    bool seenText = false;  // a character that makes the text not empty
+    bool converting = false; // the blanks held so far have been given up
+    bool converted = false;
+    try {
+        bool more = true;
+        while (more) {
+            more = source.next();
+            if (!seenText)
+                seenText = empty == EmptyText::onlyBlanks ? !isBlank(source.ready()) : !source.ready().empty();
+            if (!converting) {
+                converting = seenText || source.ready().size() > maxHeldBlanks;
+                if (!converting && more)
+                    continue;
+                if (!converting)
+                    break; // nothing but blanks
+            }
+            source.convert([&](std::u16string_view text) {
+                write(text);
+                converted = true;
+                return true;
+            });
+        }
+    } catch (const NotUtf8& e) {
+        // What came before the bad byte has been written, and is finished.
+        if (converted)
+            finish();
+        tellNotUtf8(run.err, e);
+        return exitUsage;
+    }
+    if (converting)
+        finish();
+    if (!seenText) {
+        complain(run.err, "nothing to look up: the text is empty");
+        return exitFailure;
+    }
+    return exitSuccess;
 }
 
 int readCodes(const CommandRun& run, CodeReader& reader, const CodeReader::Take& take)
@@ -439,7 +507,7 @@ int readCodes(const CommandRun& run, CodeReader& reader, const CodeReader::Take&
         return exitFailure;
     }
     if (reader.count() == 0) {
-        tell(run.err, std::string(program) + ": nothing to look up: no codes given\n");
+        complain(run.err, "nothing to look up: no codes given");
         return exitFailure;
     }
     return exitSuccess;
@@ -449,21 +517,21 @@ int readCodes(const CommandRun& run, CodeReader& reader, const CodeReader::Take&
 
 int runCli(const std::vector<std::string>& arguments, Input& input, Output& out, Output& err)
 {
-    using cli::tell;
+    using cli::complain;
     try {
         const int status = cli::run(arguments, input, out, err);
         out.flush();
         return status;
     } catch (const WriteError& e) {
-        tell(err, std::string("durerur-cli: cannot write the result: ") + e.what() + "\n");
+        complain(err, std::string("cannot write the result: ") + e.what());
     } catch (const ReadError& e) {
-        tell(err, std::string("durerur-cli: cannot read standard input: ") + e.what() + "\n");
+        complain(err, std::string("cannot read standard input: ") + e.what());
     } catch (const std::bad_alloc&) {
-        tell(err, "durerur-cli: out of memory\n");
+        complain(err, "out of memory");
     } catch (const std::exception& e) {
         // Not expected from ordinary input (the system's code page missing
         // its tables, say); still a message and a status, never an abort.
-        tell(err, std::string("durerur-cli: ") + e.what() + "\n");
+        complain(err, e.what());
     }
     return exitFailure;
 }

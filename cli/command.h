@@ -3,6 +3,7 @@
 // file of its own.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,9 @@
 #include "console/output.h"
 
 namespace durerur::cli {
+
+// The name the program's messages and help give it.
+inline constexpr std::string_view program = "durerur-cli";
 
 // An option of one command: a flag such as -l and --per-line, or, with
 // `value`, an option that takes the next argument (--name VALUE or
@@ -112,6 +116,10 @@ Request parseArguments(std::span<const Command> commands, const std::vector<std:
 // say so, and the exit status still tells.
 void tell(Output& err, std::string_view message) noexcept;
 
+// A message of the program's own on standard error: "durerur-cli: " before
+// `message` and a line break after it.
+void complain(Output& err, std::string_view message) noexcept;
+
 // The library's sink (CodeWriter, CharsWriter, PieceWriter) writing to `out`.
 inline WriteBytes writingTo(Output& out)
 {
@@ -127,6 +135,20 @@ void tellNotUtf8(Output& err, const NotUtf8& e);
 // The message for a code that is no valid number: the window's, with the
 // full stop its error display adds.
 void tellConvertError(Output& err, const EConvertError& e);
+
+// How a command that reads text counts its input as empty: with no
+// characters at all, or (as codes, like the window, trims its text) with
+// none but blanks (U+0000 to U+0020).
+enum class EmptyText { noCharacters, onlyBlanks };
+
+// Reads the input's text to its end, handing each piece to `write` as it is
+// converted, and then calls `finish`. With EmptyText::onlyBlanks a leading
+// run of blanks is held back, up to 1 MiB, until a character that is not
+// blank shows that the text is not empty. Returns exitSuccess; for input
+// that is empty or not UTF-8 it tells why on run.err and returns that
+// status, having written (and finished) what came before a bad byte.
+int readText(const CommandRun& run, EmptyText empty, const std::function<void(std::u16string_view)>& write,
+             const std::function<void()>& finish);
 
 // Reads the input's codes through `reader`, handing each to `take`, until
 // the input ends or `take` returns false. Returns exitSuccess once at least

@@ -5,8 +5,8 @@
 
 #include "cli.h"
 #include "command.h"
-#include "conversion/repair.h"
 #include "conversion/utf8.h"
+#include "repair/repair.h"
 
 namespace durerur::cli {
 namespace {
@@ -50,9 +50,9 @@ public:
         out_.write(end);
     }
 
-    // Part of a line too long to repair, written as it is; `first` for its
-    // first part.
-    void longLine(std::string_view part, bool first)
+    // Part of a line too long to repair, written as it is with its end (if
+    // any); `first` for its first part.
+    void longLinePart(std::string_view part, std::string_view end, bool first)
     {
         if (first) {
             ++number_;
@@ -61,6 +61,7 @@ public:
                     " KiB, written as it is");
         }
         out_.write(part);
+        out_.write(end);
     }
 
     void flush() { out_.flush(); }
@@ -81,69 +82,30 @@ private:
     std::string repaired_;
 };
 
-// Writes the whole lines at the start of `held` and removes them; `inLongLine`
-// says that held continues a line too long to repair.
-void writeLines(LineFixer& fixer, std::string& held, bool& inLongLine)
-{
-    std::size_t start = 0;
-    for (std::size_t lf; (lf = held.find('\n', start)) != std::string::npos; start = lf + 1) {
-        const std::string_view line = std::string_view(held).substr(start, lf + 1 - start);
-        if (inLongLine) {
-            fixer.longLine(line, false);
-            inLongLine = false;
-            continue;
-        }
-        const std::size_t breakSize = line.size() >= 2 && line[line.size() - 2] == '\r' ? 2 : 1;
-        fixer.line(line.substr(0, line.size() - breakSize), line.substr(line.size() - breakSize));
-    }
-    held.erase(0, start);
-}
-
 } // namespace
 
-// The input's bytes are checked (TextSource::check) a block at a time and
-// kept until their line is whole; each line then goes to the repair. A line
-// that outgrows maxRepairedLine is written as it comes.
+// The input's lines come checked as UTF-8 from a LineReader; each goes to the
+// repair, and a line that outgrows maxRepairedLine is written as it comes.
 int fixFilter(const CommandRun& run)
 {
     const Repairer repairer;
     LineFixer fixer(repairer, run);
-    TextSource& source = run.input;
-    std::string held;            // checked bytes of lines not yet written
-    std::uint64_t heldStart = 0; // the input offset of held's first byte
-    bool inLongLine = false;     // held continues a line too long to repair
-    bool more = true;
-    while (more) {
-        more = source.next();
-        held += source.ready();
-        try {
-            source.check();
-        } catch (const NotUtf8& e) {
-            // The lines before the bad byte's are written.
-            const auto bad = static_cast<std::size_t>(e.offset() - heldStart);
-            const std::size_t lf = bad == 0 ? std::string::npos : held.rfind('\n', bad - 1);
-            held.resize(lf == std::string::npos ? 0 : lf + 1);
-            writeLines(fixer, held, inLongLine);
-            fixer.flush();
-            tellNotUtf8(run.err, e);
-            return exitUsage;
+    // The text of the arguments gets a line break at its end.
+    LineReader lines(run.input, maxRepairedLine, run.options.operands.empty() ? "" : "\n");
+    try {
+        LineReader::Line line;
+        while (lines.next(line)) {
+            if (line.part == LineReader::Line::Part::whole)
+                fixer.line(line.text, line.end);
+            else
+                fixer.longLinePart(line.text, line.end, line.part == LineReader::Line::Part::first);
         }
-        const std::size_t size = held.size();
-        writeLines(fixer, held, inLongLine);
-        if (held.size() > maxRepairedLine) {
-            // No line break in sight: written up to its last character.
-            fixer.longLine(held, !inLongLine);
-            inLongLine = true;
-            held.clear();
-        }
-        heldStart += size - held.size();
+    } catch (const NotUtf8& e) {
+        // The lines before the bad byte's have been written.
+        fixer.flush();
+        tellNotUtf8(run.err, e);
+        return exitUsage;
     }
-    // The last line, without a line break; the text of the arguments gets one.
-    const std::string_view lineBreak = run.options.operands.empty() ? "" : "\n";
-    if (inLongLine)
-        fixer.longLine(held + std::string(lineBreak), false);
-    else if (!held.empty() || !lineBreak.empty())
-        fixer.line(held, lineBreak);
     fixer.flush();
     return exitSuccess;
 }

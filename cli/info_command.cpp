@@ -6,7 +6,7 @@
 
 #include "cli.h"
 #include "command.h"
-#include "conversion/char_info.h"
+#include "info/char_info.h"
 #include "conversion/code_reader.h"
 
 namespace durerur::cli {
@@ -17,30 +17,9 @@ namespace {
 int characterRows(const CommandRun& run, InfoPages& pages, InfoOptions options)
 {
     CharacterInfoWriter writer(pages, options, writingTo(run.out));
-    TextSource& source = run.input;
-    bool any = false;
-    try {
-        bool more = true;
-        while (more) {
-            more = source.next();
-            source.convert([&](std::u16string_view text) {
-                writer.write(text);
-                any = true;
-                return true;
-            });
-        }
-    } catch (const NotUtf8& e) {
-        if (any)
-            writer.finish();
-        tellNotUtf8(run.err, e);
-        return exitUsage;
-    }
-    if (!any) {
-        tell(run.err, "durerur-cli: nothing to look up: the text is empty\n");
-        return exitFailure;
-    }
-    writer.finish();
-    return exitSuccess;
+    return readText(
+        run, EmptyText::noCharacters, [&writer](std::u16string_view text) { writer.write(text); },
+        [&writer] { writer.finish(); });
 }
 
 // Codes: read as chars -w reads them, each one's row made as it comes. A bad

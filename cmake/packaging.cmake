@@ -109,7 +109,7 @@ else()
                 ${PROJECT_BINARY_DIR}/changelog.gz
           DESTINATION ${debian_doc_dir})
   set(man_pages_default ON)
-  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+  if(DURERUR_SANITIZE)
     set(man_pages_default OFF)
   endif()
   option(DURERUR_MAN_PAGES "Write the man pages with help2man" ${man_pages_default})

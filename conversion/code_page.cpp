@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "code_page_list.h"
+#include "internal/code_page_list.h"
 #include "utf8.h"
 
 namespace durerur {
@@ -59,6 +59,12 @@ std::vector<unsigned> supportedCodePages()
         if (CodePage::openNative(page))
             numbers.push_back(page.number);
     return numbers;
+}
+
+std::string_view commonCodePageName(unsigned number)
+{
+    const detail::KnownCodePage* known = detail::findKnownCodePage(number);
+    return known && known->commonName ? known->commonName : std::string_view{};
 }
 
 CodePage CodePage::open(unsigned number)

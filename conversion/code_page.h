@@ -196,4 +196,9 @@ bool isSupportedCodePage(unsigned number);
 // (a system may lack the tables of some, as Wine lacks GB18030's).
 std::vector<unsigned> supportedCodePages();
 
+// The name a code page is also known by, as help texts give it beside its
+// number: "GB18030" for 54936, "UTF-8" for 65001. Empty for the code pages
+// known by their number alone, and for numbers the library does not know.
+std::string_view commonCodePageName(unsigned number);
+
 } // namespace durerur

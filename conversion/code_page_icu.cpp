@@ -11,7 +11,7 @@
 #include <unicode/ucnv_err.h>
 
 #include "code_page.h"
-#include "code_page_list.h"
+#include "internal/code_page_list.h"
 
 namespace durerur {
 namespace {

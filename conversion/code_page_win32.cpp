@@ -9,7 +9,7 @@
 #include <string>
 
 #include "code_page.h"
-#include "code_page_list.h"
+#include "internal/code_page_list.h"
 
 namespace durerur {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "notation.h"
-#include "text_parts.h"
+#include "internal/text_parts.h"
 
 namespace durerur {
 namespace {

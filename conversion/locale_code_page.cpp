@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "code_page.h"
-#include "code_page_list.h"
+#include "internal/code_page_list.h"
 
 namespace durerur {
 namespace {

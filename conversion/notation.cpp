@@ -1,6 +1,6 @@
 #include "notation.h"
 
-#include "digits.h"
+#include "internal/digits.h"
 #include "utf8.h"
 
 namespace durerur {

@@ -61,6 +61,73 @@ void TextSource::consumeReady()
     ready_ = 0;
 }
 
+LineReader::LineReader(TextSource& source, std::size_t maxLine, std::string_view finalEnd)
+    : source_(source), maxLine_(maxLine), finalEnd_(finalEnd)
+{
+}
+
+bool LineReader::next(Line& line)
+{
+    for (;;) {
+        const std::size_t lf = held_.find('\n', start_);
+        if (lf != std::string::npos) {
+            const std::string_view whole = std::string_view(held_).substr(start_, lf + 1 - start_);
+            start_ = lf + 1;
+            const std::size_t endSize = whole.size() >= 2 && whole[whole.size() - 2] == '\r' ? 2 : 1;
+            line.text = whole.substr(0, whole.size() - endSize);
+            line.end = whole.substr(whole.size() - endSize);
+            line.part = inLongLine_ ? Line::Part::later : Line::Part::whole;
+            inLongLine_ = false;
+            return true;
+        }
+        const std::string_view rest = std::string_view(held_).substr(start_);
+        if (error_)
+            throw *error_;
+        if (rest.size() > maxLine_) {
+            // No line break in sight: handed on up to its last character.
+            line.text = rest;
+            line.end = {};
+            line.part = inLongLine_ ? Line::Part::later : Line::Part::first;
+            inLongLine_ = true;
+            start_ = held_.size();
+            return true;
+        }
+        if (ended_) {
+            if (done_)
+                return false;
+            done_ = true;
+            // The last line, without a line break.
+            if (!inLongLine_ && rest.empty() && finalEnd_.empty())
+                return false;
+            line.text = rest;
+            line.end = finalEnd_;
+            line.part = inLongLine_ ? Line::Part::later : Line::Part::whole;
+            start_ = held_.size();
+            return true;
+        }
+        ended_ = !fill();
+    }
+}
+
+bool LineReader::fill()
+{
+    held_.erase(0, start_);
+    heldOffset_ += start_;
+    start_ = 0;
+    const bool more = source_.next();
+    held_ += source_.ready();
+    try {
+        source_.check();
+    } catch (const NotUtf8& e) {
+        // The lines before the bad byte's are handed on, then the error.
+        const auto bad = static_cast<std::size_t>(e.offset() - heldOffset_);
+        const std::size_t lf = bad == 0 ? std::string::npos : held_.rfind('\n', bad - 1);
+        held_.resize(lf == std::string::npos ? 0 : lf + 1);
+        error_ = e;
+    }
+    return more;
+}
+
 void PieceWriter::write(std::string_view utf8)
 {
     held_ += utf8;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -103,6 +104,59 @@ private:
     std::string held_;
     std::size_t ready_ = 0;
     std::uint64_t offset_ = 0; // of held_'s first byte in the input
+};
+
+// The lines of a TextSource's bytes, checked as UTF-8, each handed on whole
+// with its line end; a line longer than the limit is handed on in parts as
+// it comes, so that memory stays bounded whatever the input.
+//
+//     LineReader lines(source, 64 * 1024);
+//     LineReader::Line line;
+//     while (lines.next(line))
+//         ...; // line.text, line.end, line.part
+//
+// The source's FinalLineBreak should be `keep`: every line end is the
+// reader's to hand on.
+class LineReader {
+public:
+    struct Line {
+        // Which part of a line this is: the whole line, or the first or a
+        // later part of one longer than the limit.
+        enum class Part { whole, first, later };
+
+        std::string_view text; // without its line end
+        // "\n" or "\r\n"; for the input's last line, which has none,
+        // the reader's `finalEnd`. A part before a line's last has none.
+        std::string_view end;
+        Part part = Part::whole;
+    };
+
+    // `maxLine`: a line that reaches more than this many bytes before its
+    // line break is seen is handed on in parts (how far beyond depends on
+    // where the blocks end, up to one block). `finalEnd`: the end handed on
+    // with the last line; when it is not empty, the input always has a last
+    // line, even an empty one after a line break.
+    LineReader(TextSource& source, std::size_t maxLine, std::string_view finalEnd = {});
+
+    // The next line or part of one, valid until the following call; false at
+    // the end of the input. Throws NotUtf8 once the lines before the bad
+    // byte's have been handed on.
+    bool next(Line& line);
+
+private:
+    // Reads the next block into held_; false at the end of the input.
+    bool fill();
+
+    TextSource& source_;
+    std::size_t maxLine_;
+    std::string_view finalEnd_;
+    std::string held_;           // checked bytes of lines not yet handed on
+    std::size_t start_ = 0;      // where in held_ the next line starts
+    std::uint64_t heldOffset_ = 0; // the input offset of held_'s first byte
+    bool inLongLine_ = false;    // held_ continues a line handed on in parts
+    bool ended_ = false;
+    bool done_ = false;
+    std::optional<NotUtf8> error_; // thrown once the lines before it are out
 };
 
 // UTF-8 gathered and handed to `sink` in pieces: a piece leaves as soon as

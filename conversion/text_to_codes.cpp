@@ -7,7 +7,7 @@
 #include <string>
 #include <type_traits>
 
-#include "digits.h"
+#include "internal/digits.h"
 #include "utf8.h"
 
 namespace durerur {

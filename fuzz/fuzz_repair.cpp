@@ -15,7 +15,7 @@
 #include <string>
 
 #include "conversion/code_page.h"
-#include "conversion/repair.h"
+#include "repair/repair.h"
 #include "conversion/utf8.h"
 #include "fuzz_input.h"
 

@@ -9,8 +9,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
-#include "conversion/help_text.h"
-#include "conversion/version.h"
+#include "usage/help_text.h"
+#include "usage/program_options.h"
 
 namespace {
 
@@ -69,17 +69,12 @@ QString helpText(const QString& name, bool forBox)
     return text;
 }
 
-QString versionText(const QString& name)
-{
-    return QStringLiteral("%1 %2\n").arg(name, QString::fromLatin1(durerur::versionString)) +
-           QString::fromLatin1(durerur::copyrightLines);
-}
-
 CommandLine failure(const QString& message, const QString& name)
 {
     CommandLine result;
     result.action = CommandLine::Action::fail;
-    result.text = result.boxText = QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(name, message);
+    result.text = result.boxText =
+        QString::fromStdString(durerur::usageErrorText(name.toStdString(), message.toStdString()));
     result.exitStatus = commandLineUsageStatus;
     return result;
 }
@@ -119,7 +114,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& progra
                            programName);
         // The only option that takes a value, so the only one that can lack it.
         if (parser.errorText().contains(QLatin1String("code-page")))
-            return failure(QStringLiteral("--code-page needs a code-page number"), programName);
+            return failure(QString::fromStdString(durerur::missingCodePageValue()), programName);
         // Qt's own text, such as "Unexpected value after '--help'.", in the
         // form of the other messages.
         QString message = parser.errorText();
@@ -134,10 +129,10 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& progra
                        programName);
     std::optional<unsigned> number;
     for (const QString& value : parser.values(codePage)) {
-        number = durerur::parseCodePageNumber(value.toStdString());
-        if (!number)
-            return failure(QStringLiteral("--code-page needs a code-page number, not '%1'").arg(value),
-                           programName);
+        const durerur::CodePageValue read = durerur::readCodePageValue(value.toStdString());
+        if (!read.error.empty())
+            return failure(QString::fromStdString(read.error), programName);
+        number = read.number;
     }
 
     CommandLine result;
@@ -147,7 +142,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& progra
         result.boxText = helpText(programName, true);
     } else if (parser.isSet(version)) {
         result.action = CommandLine::Action::showVersion;
-        result.text = result.boxText = versionText(programName);
+        result.text = result.boxText = QString::fromStdString(durerur::versionText(programName.toStdString()));
     } else if (number) {
         try {
             result.codePage = durerur::CodePage::open(*number);

@@ -16,7 +16,7 @@
 
 #include "conversion/code_page.h"
 #include "conversion/codes_to_text.h"
-#include "conversion/table.h"
+#include "info/table.h"
 #include "conversion/utf8.h"
 #include "output_reader.h"
 

@@ -13,7 +13,7 @@
 #include "cli.h"
 #include "in_process.h"
 #include "command.h"
-#include "conversion/char_info.h"
+#include "info/char_info.h"
 #include "conversion/code_page.h"
 #include "output_reader.h"
 

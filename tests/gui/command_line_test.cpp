@@ -12,8 +12,8 @@
 #include "application.h"
 #include "command_line.h"
 #include "conversion/code_page.h"
-#include "conversion/help_text.h"
-#include "conversion/version.h"
+#include "usage/help_text.h"
+#include "usage/version.h"
 #include "main_form.h"
 
 Q_DECLARE_METATYPE(CommandLine::Action)

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion/char_info.h"
-#include "conversion/table.h"
-#include "conversion/unicode_data.h"
+#include "info/char_info.h"
+#include "info/table.h"
+#include "info/unicode_data.h"
 #include "conversion/utf8.h"
 #include "output_reader.h"
 #include "platform.h"

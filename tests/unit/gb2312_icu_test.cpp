@@ -6,7 +6,7 @@
 
 #include <unicode/ucnv.h>
 
-#include "conversion/char_info.h"
+#include "info/char_info.h"
 #include "test_support.h"
 
 namespace durerur {

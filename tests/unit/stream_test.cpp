@@ -1,5 +1,5 @@
 // The streaming edges: TextSource (UTF-8 read in blocks, whole characters
-// handed on), PieceWriter (UTF-8 out in bounded pieces) and CharsWriter
+// handed on), LineReader (its lines, each with its end), PieceWriter (UTF-8 out in bounded pieces) and CharsWriter
 // (CodesToText's lines for codes that come one at a time).
 #include <algorithm>
 #include <cstdint>
@@ -194,6 +194,118 @@ TEST(TextSource, ReadErrorPropagates)
     TextSource source([](char*, std::size_t) -> std::size_t { throw std::runtime_error("cannot read"); },
                       FinalLineBreak::drop);
     EXPECT_THROW(source.next(), std::runtime_error);
+}
+
+// Every line a LineReader hands on, as "text|end" for a whole line and with
+// "first:" or "later:" before a part of a long one; the line ends written as
+// \n and \r\n.
+std::vector<std::string> readLines(LineReader& lines)
+{
+    std::vector<std::string> got;
+    LineReader::Line line;
+    while (lines.next(line)) {
+        std::string shown;
+        if (line.part == LineReader::Line::Part::first)
+            shown = "first:";
+        else if (line.part == LineReader::Line::Part::later)
+            shown = "later:";
+        shown += std::string(line.text) + '|';
+        for (char c : line.end)
+            shown += c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
+        got.push_back(shown);
+    }
+    return got;
+}
+
+struct LineCase {
+    const char* name;
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+    std::string input;
+    std::string finalEnd;
+    std::vector<std::string> expected;
+};
+
+const LineCase lineCases[] = {
+    {"Empty", "", "", {}},
+    {"EmptyWithAFinalEnd", "", "\n", {"|\\n"}},
+    {"LastLineWithoutEnd", "a\nb", "", {"a|\\n", "b|"}},
+    {"LastLineGetsTheFinalEnd", "a\nb", "\n", {"a|\\n", "b|\\n"}},
+    {"NothingAfterTheLastEnd", "a\n", "", {"a|\\n"}},
+    {"EmptyLastLineGetsTheFinalEnd", "a\n", "\n", {"a|\\n", "|\\n"}},
+    {"CrLfAndLf", "a\r\nb\n\r\n", "", {"a|\\r\\n", "b|\\n", "|\\r\\n"}},
+    {"LoneCrIsText", "a\rb\n\r", "", {"a\rb|\\n", "\r|"}},
+    {"Utf8", "\xE4\xB8\xAD\n\xF0\x9F\x98\x80", "", {"\xE4\xB8\xAD|\\n", "\xF0\x9F\x98\x80|"}},
+};
+
+class LineReaderTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineReaderTest, HandsOnEachLineWithItsEndWhateverThePieces)
+{
+    const LineCase& c = GetParam();
+    for (std::size_t piece : {std::size_t{1}, std::size_t{2}, SIZE_MAX}) {
+        SCOPED_TRACE(piece);
+        TextSource source(reader(c.input, piece), FinalLineBreak::keep);
+        LineReader lines(source, 1024, c.finalEnd);
+        EXPECT_EQ(readLines(lines), c.expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LineReaderTest, testing::ValuesIn(lineCases), caseName<LineCase>);
+
+// A line that outgrows the limit comes in parts, the first, then later ones
+// up to the one with its end; the lines around it come whole. Ended by its
+// line break, and as the input's last line, which gets the final end.
+TEST(LineReader, LongLineComesInPartsAndWhole)
+{
+    const std::string longLine(20, 'x');
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "last line" : "ended");
+        const std::string input = "ab\n" + longLine + (last ? "" : "\r\ncd\n");
+        TextSource source(reader(input, 4), FinalLineBreak::keep);
+        LineReader lines(source, 6, "\n");
+        LineReader::Line line;
+        ASSERT_TRUE(lines.next(line));
+        EXPECT_EQ(line.text, "ab");
+        std::string joined;
+        bool first = true;
+        do {
+            ASSERT_TRUE(lines.next(line));
+            EXPECT_EQ(line.part, first ? LineReader::Line::Part::first : LineReader::Line::Part::later);
+            if (first) {
+                EXPECT_LE(line.text.size(), 6u + 4u) << "beyond the limit by at most a read";
+            }
+            joined += std::string(line.text) + std::string(line.end);
+            first = false;
+        } while (line.end.empty());
+        EXPECT_EQ(joined, longLine + (last ? "\n" : "\r\n"));
+        // With a final end the input always has a last line, here an empty one.
+        const std::vector<std::string> rest = readLines(lines);
+        const std::vector<std::string> expected = last ? std::vector<std::string>{} : std::vector<std::string>{
+                                                                                        "cd|\\n", "|\\n"};
+        EXPECT_EQ(rest, expected);
+    }
+}
+
+// The lines before a bad byte's come first, then NotUtf8 with its offset;
+// the line that holds it is not handed on.
+TEST(LineReader, BadByteComesAfterTheLinesBeforeIt)
+{
+    const std::string input = std::string(100000, 'A') + "\nB\nC\xFF\nD\n";
+    for (std::size_t piece : {std::size_t{3}, SIZE_MAX}) {
+        SCOPED_TRACE(piece);
+        TextSource source(reader(input, piece), FinalLineBreak::keep);
+        LineReader lines(source, 200000);
+        std::vector<std::string> got;
+        LineReader::Line line;
+        try {
+            while (lines.next(line))
+                got.emplace_back(line.text);
+            FAIL() << "no NotUtf8";
+        } catch (const NotUtf8& e) {
+            EXPECT_EQ(e.offset(), 100004u);
+        }
+        EXPECT_EQ(got, (std::vector<std::string>{std::string(100000, 'A'), "B"}));
+    }
 }
 
 std::u16string toUtf16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }

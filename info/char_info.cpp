@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "digits.h"
+#include "conversion/notation.h"
+#include "conversion/utf8.h"
 #include "unicode_data.h"
-#include "utf8.h"
 
 namespace durerur {
 namespace {
@@ -25,10 +25,10 @@ constexpr std::size_t widestReading = 32;
 
 std::string hexOf(std::string_view bytes)
 {
-    std::string out(2 * bytes.size(), '\0');
-    char* p = out.data();
+    std::string out;
+    out.reserve(2 * bytes.size());
     for (char byte : bytes)
-        p = detail::putHex(p, static_cast<unsigned char>(byte), 1);
+        appendHex(out, static_cast<unsigned char>(byte), 1);
     return out;
 }
 
@@ -143,15 +143,14 @@ std::optional<Gb2312Place> gb2312Place(std::u16string_view character, const Code
 
 std::string rowCellForm(Gb2312Place place)
 {
-    const auto& row = detail::threeDigits[place.row % 100].padded;
-    const auto& cell = detail::threeDigits[place.cell % 100].padded;
-    return {row[1], row[2], cell[1], cell[2]};
+    const auto digit = [](unsigned value) { return static_cast<char>('0' + value % 10); };
+    return {digit(place.row / 10), digit(place.row), digit(place.cell / 10), digit(place.cell)};
 }
 
 std::string gbCodeForm(Gb2312Place place)
 {
-    std::string out(4, '\0');
-    detail::putHex(out.data(), (place.row + 0x20u) << 8 | (place.cell + 0x20u), 2);
+    std::string out;
+    appendHex(out, (place.row + 0x20u) << 8 | (place.cell + 0x20u), 2);
     return out;
 }
 

@@ -1,6 +1,6 @@
 #include "help_text.h"
 
-#include "code_page_list.h"
+#include "conversion/code_page.h"
 
 namespace durerur {
 
@@ -17,9 +17,8 @@ std::string listedCodePages(const std::vector<unsigned>& numbers)
             continue;
         }
         std::string item = std::to_string(numbers[i]);
-        const detail::KnownCodePage* known = detail::findKnownCodePage(numbers[i]);
-        if (known && known->commonName)
-            item += std::string(" (") + known->commonName + ')';
+        if (const std::string_view name = commonCodePageName(numbers[i]); !name.empty())
+            item += " (" + std::string(name) + ')';
         items.push_back(std::move(item));
         ++i;
     }

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <optional>
 
-#include "code_page.h"
+#include "conversion/code_page.h"
+#include "conversion/utf8.h"
 #include "hanzi_frequency.h"
-#include "utf8.h"
 
 namespace durerur {
 namespace {

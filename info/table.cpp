@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "digits.h"
+#include "conversion/notation.h"
 #include "unicode_data.h"
 
 namespace durerur {
@@ -131,9 +131,8 @@ void appendJsonString(std::string& out, std::string_view utf8)
         } else if (c == '\r') {
             out += "\\r";
         } else {
-            char escape[6] = {'\\', 'u', '0', '0', 0, 0};
-            detail::putHex(escape + 4, byte, 1);
-            out.append(escape, 6);
+            out += "\\u00";
+            appendHex(out, byte, 1);
         }
     }
     out += '"';

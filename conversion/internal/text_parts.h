@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "lines.h"
-#include "utf8.h"
+#include "../lines.h"
+#include "../utf8.h"
 
 namespace durerur::detail {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "code_page.h"
+#include "conversion/code_page.h"
 #include "table.h"
 
 namespace durerur {
