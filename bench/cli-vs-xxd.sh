@@ -19,20 +19,16 @@
 # -m sets the size of the memory cases (1024 MiB unless given).
 set -euo pipefail
 
+. "$(dirname "$0")/bench-common.sh"
 runs=5
 memory_mib=1024
-while [[ "${1:-}" == -[nm] ]]; do
-    case $1 in
-    -n) runs=$2 ;;
-    -m) memory_mib=$2 ;;
-    esac
-    shift 2
-done
-if [[ $# -ne 1 ]]; then
-    echo "usage: $0 [-n RUNS] [-m MIB] PATH-TO-DURERUR-CLI" >&2
+usage="$0 [-n RUNS] [-m MIB] PATH-TO-DURERUR-CLI"
+read_options nm "$usage" "$@"
+if [[ ${#operands[@]} -ne 1 ]]; then
+    echo "usage: $usage" >&2
     exit 2
 fi
-cli=$(realpath "$1")
+cli=$(realpath "${operands[0]}")
 [[ -x "$cli" ]] || { echo "$cli is not a program: build the durerur-cli target" >&2; exit 2; }
 for tool in xxd iconv /usr/bin/time; do
     command -v "$tool" >/dev/null ||
@@ -41,7 +37,6 @@ done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/durerur-cli-bench.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-. "$(dirname "$0")/paired-cpu.sh"
 
 # repeated LINE: LINE over and over (yes ends by SIGPIPE when head has enough).
 repeated() { yes "$1" || true; }
@@ -74,14 +69,6 @@ compare 'Chinese, --code-page 936' 2 "$scratch/chinese16" 'codes --code-page 936
     'iconv -f UTF-8 -t GBK | xxd -p'
 
 echo
-# peak_stream "MAKE INPUT" COMMAND...: the peak resident memory in KiB of
-# COMMAND reading what MAKE INPUT writes (only COMMAND is measured).
-peak_stream() {
-    local make=$1
-    shift
-    sh -c "$make" | /usr/bin/time -f '%M' -o "$scratch/time" "$@" >/dev/null
-    cat "$scratch/time"
-}
 
 limit=$((16 * 1024))
 bytes=$((memory_mib * mib))
@@ -94,8 +81,8 @@ printf '%-34s %12s %12s %12s\n' "peak memory, $memory_mib MiB in" durerur-cli 'x
 memory_case() {
     local name=$1 make=$2 xxd_kib kib verdict=ok
     shift 2
-    kib=$(peak_stream "$make" "$cli" "$@")
-    xxd_kib=$(peak_stream "$make" xxd -p)
+    kib=$(peak_kib "$make" "$cli" "$@")
+    xxd_kib=$(peak_kib "$make" xxd -p)
     [[ $kib -le $limit ]] || { verdict=MISSED; failures=$((failures + 1)); }
     printf '%-34s %8s KiB %8s KiB %8s KiB %s\n' "$name" "$kib" "$xxd_kib" "$limit" "$verdict"
 }

@@ -16,22 +16,17 @@
 # -s sets the size of the CPU cases (64 MiB), -m of the memory case (1024).
 set -euo pipefail
 
+. "$(dirname "$0")/bench-common.sh"
 runs=3
 size_mib=64
 memory_mib=1024
-while [[ "${1:-}" == -[nsm] ]]; do
-    case $1 in
-    -n) runs=$2 ;;
-    -s) size_mib=$2 ;;
-    -m) memory_mib=$2 ;;
-    esac
-    shift 2
-done
-if [[ $# -lt 1 ]]; then
-    echo "usage: $0 [-n RUNS] [-s MIB] [-m MIB] REPAIR-COMMAND..." >&2
+usage="$0 [-n RUNS] [-s MIB] [-m MIB] REPAIR-COMMAND..."
+read_options nsm "$usage" "$@"
+if [[ ${#operands[@]} -lt 1 ]]; then
+    echo "usage: $usage" >&2
     exit 2
 fi
-repair=("$@")
+repair=("${operands[@]}")
 for tool in iconv python3 /usr/bin/time; do
     command -v "$tool" >/dev/null ||
         { echo "$tool is needed (scripts/install-deps.sh --bench-fix installs it)" >&2; exit 2; }
@@ -39,7 +34,6 @@ done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/durerur-fix-bench.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-. "$(dirname "$0")/paired-cpu.sh"
 
 # Whole lines, SIZE MiB of them: clean ones, garbled ones, and clean ones
 # with one line in 64 garbled.
@@ -85,11 +79,7 @@ echo
 limit=$((16 * 1024))
 mixed_size=$(stat -c %s "$scratch/mixed")
 copies=$(((memory_mib * 1048576 + mixed_size - 1) / mixed_size))
-/usr/bin/time -f '%M' -o "$scratch/time" sh -c '
-    n=$1; shift; file=$1; shift
-    i=0; while [ "$i" -lt "$n" ]; do cat "$file"; i=$((i + 1)); done | "$@" >/dev/null' \
-    sh "$copies" "$scratch/mixed" "${repair[@]}"
-kib=$(cat "$scratch/time")
+kib=$(peak_kib "i=0; while [ \$i -lt $copies ]; do cat '$scratch/mixed'; i=\$((i + 1)); done" "${repair[@]}")
 verdict=ok
 [[ $kib -le $limit ]] || { verdict=MISSED; failures=$((failures + 1)); }
 printf '%-34s %8s KiB %8s KiB %s\n' "peak memory, $((copies * mixed_size / 1048576)) MiB in" "$kib" "$limit" "$verdict"

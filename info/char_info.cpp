@@ -1,10 +1,10 @@
-#include "char_info.h"
+#include "info/char_info.h"
 
 #include <utility>
 
 #include "conversion/notation.h"
 #include "conversion/utf8.h"
-#include "unicode_data.h"
+#include "info/unicode_data.h"
 
 namespace durerur {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "conversion/code_page.h"
-#include "table.h"
+#include "info/table.h"
 
 namespace durerur {
 

@@ -1,10 +1,10 @@
-#include "table.h"
+#include "info/table.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "conversion/notation.h"
-#include "unicode_data.h"
+#include "info/unicode_data.h"
 
 namespace durerur {
 namespace {

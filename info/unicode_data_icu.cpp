@@ -1,7 +1,7 @@
 // Character names and widths from ICU.
 #include <unicode/uchar.h>
 
-#include "unicode_data.h"
+#include "info/unicode_data.h"
 
 namespace durerur {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "unicode_data.h"
+#include "info/unicode_data.h"
 
 namespace durerur {
 namespace {

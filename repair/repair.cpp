@@ -1,4 +1,4 @@
-#include "repair.h"
+#include "repair/repair.h"
 
 #include <algorithm>
 #include <array>

@@ -19,7 +19,7 @@ run=(cmake/wine-run.sh "$prefix")
 
 # Fresh prefixes every time (the tests' and the smoke test's); a server left
 # from a previous run goes first.
-source scripts/test-helpers.sh
+source tests/gui/test-helpers.sh
 for p in "$prefix" "$prefix-x11"; do
   reset_wine_prefix "$p"
 done
@@ -55,19 +55,19 @@ for test in "$build"/bin/durerur_unit_tests.exe; do
 done
 
 step "all tests under Wine (ctest)"
-if ! ctest --preset windows-cross >"$build/ctest.log" 2>&1; then
-  # ctest's closing list of failed tests, or when it ran none (a test
-  # program that could not list its tests), its first error.
-  mapfile -t ctest_failed < <(sed -nE '/^The following tests FAILED:/,$ {
-      s/  # GetParam\(\).* \(([A-Za-z ]+)\)$/ (\1)/; s/^\s+[0-9]+ - //p }' "$build/ctest.log")
+junit=$PWD/$build/ctest-junit.xml
+rm -f "$junit"
+if ! ctest --preset windows-cross --output-junit "$junit" >"$build/ctest.log" 2>&1; then
+  # The failed tests, from ctest's JUnit file; when it ran none (a test
+  # program that could not list its tests), ctest's first error.
+  ctest_failed=()
+  [[ -f "$junit" ]] && mapfile -t ctest_failed < <(scripts/junit-failures.py "$junit")
   [[ ${#ctest_failed[@]} -gt 0 ]] ||
     mapfile -t ctest_failed < <(grep -m 3 -E '^CMake Error|^\s+(Path|Result):' "$build/ctest.log")
   printf '%s\n' "${ctest_failed[@]}"
   failed+=("${ctest_failed[@]/#/ctest }")
   # The end of the first failed test's own output, shown again at the end.
-  first_failure_tail=$(awk '/Test +#[0-9]+: .*\*\*\*/ && !/\*\*\*Skipped/ { n++; next }
-    n == 1 && /^ +Start +[0-9]+: |^ *[0-9]+\/[0-9]+ Test +#|^[0-9]+% tests passed/ { exit }
-    n == 1 { print }' "$build/ctest.log" | tail -n 8)
+  [[ -f "$junit" ]] && first_failure_tail=$(scripts/junit-failures.py --tail 8 "$junit")
 fi
 grep -E 'tests passed|Total Test time' "$build/ctest.log" || true
 

@@ -103,7 +103,7 @@ check_texts() {
 
 # --- Wine ---------------------------------------------------------------
 run=("$root/cmake/wine-run.sh" "$prefix")
-source "$root/scripts/test-helpers.sh"
+source "$root/tests/gui/test-helpers.sh"
 workdir=$(mktemp -d)
 clean_up_on_exit "$workdir" "$prefix"
 reset_wine_prefix "$prefix"
@@ -175,10 +175,7 @@ if [[ $gui -eq 1 ]]; then
   start_xvfb "$workdir" || fail "Xvfb did not start"
   start_wine_window "$prefix" 'C:\Program Files\Durerur\Durerur.exe' "$log" ||
     fail "the installed Durerur.exe showed no window within 60 s"
-  status=0
-  close_with_escape "$window" 300 || status=$?
-  [[ $status -ne 124 ]] || fail "Esc did not close the installed Durerur.exe"
-  [[ $status -eq 0 ]] || fail "the installed Durerur.exe ended with exit code $status"
+  escape_ends_program "$window" 300 "the installed Durerur.exe"
   kill "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=
 fi

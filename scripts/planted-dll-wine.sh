@@ -21,7 +21,7 @@ root=$PWD
 program=$(realpath "${1:-build/windows-cross/bin/Durerur.exe}")
 [[ -f "$program" ]] || { echo "planted-dll-wine: no $program (make windows)" >&2; exit 1; }
 
-source "$root/scripts/test-helpers.sh"
+source "$root/tests/gui/test-helpers.sh"
 require_tools wine x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-objdump
 workdir=$(mktemp -d)
 prefix=$workdir/prefix

@@ -33,7 +33,7 @@ linux_program=build/default/bin/durerur
 windows_program=build/windows-cross/bin/Durerur.exe
 prefix=$PWD/build/windows-cross/wineprefix-screenshots
 
-source scripts/test-helpers.sh
+source tests/gui/test-helpers.sh
 require_tools Xvfb xdotool xclip import convert identify optipng
 for system in "${systems[@]}"; do
   program=${system}_program
@@ -108,7 +108,7 @@ expect_result() {
 # convert_pages WINDOW SYSTEM: both pages converted and saved, then the
 # window closed with Esc.
 convert_pages() {
-  local window=$1 system=$2 status=0
+  local window=$1 system=$2
   sleep 1 # let the first paint finish
   # Page 1: the focus starts in its text field; Tab reaches the first check
   # box and Enter there presses the conversion button. The focus stays on
@@ -130,12 +130,7 @@ convert_pages() {
   save "$window" "$system-page2"
   expect_result "$window" "$page2_result" "$system, page 2"
 
-  # Esc in the field closes the window.
-  xdotool key Escape
-  wait_for_exit "$app_pid" 100 || status=$?
-  [[ $status -ne 124 ]] || fail "$system: Esc did not close the window"
-  app_pid=
-  [[ $status -eq 0 ]] || fail "$system: the program ended with exit status $status"
+  escape_ends_program "$window" 100 "the $system window"
 }
 
 shoot_linux() {

@@ -43,6 +43,8 @@ CONDITION_RE = re.compile(r'^\s*#\s*(if|ifdef|ifndef|elif|else|endif)\b(.*)')
 OTHER_OS_RE = re.compile(r'\b(Q_OS_(DARWIN|MACOS|MAC|APPLE|IOS|TVOS|WATCHOS|UNIX|LINUX|ANDROID|WASM|'
                          r'QNX|VXWORKS|INTEGRITY|HAIKU|SOLARIS|FREEBSD|NETBSD|OPENBSD)|__APPLE__)\b')
 WINDOWS_RE = re.compile(r'\bQ_OS_WIN(32|64)?\b')
+# The repairer's archive: a program that links it holds data from Unihan.
+REPAIR_ARCHIVE = 'libdurerur_repair.a'
 MEMBER_RE = re.compile(r'([^\s()]+\.a)\(([^()\s]+)\)')
 LOAD_RE = re.compile(r'^LOAD (\S+\.(?:o|obj))$', re.MULTILINE)
 SOURCE_SUFFIXES = ('.c', '.cc', '.cpp', '.cxx', '.h', '.hh', '.hpp', '.inc')
@@ -326,10 +328,12 @@ class Linked:
     """What the programs link: Qt's modules and plugins (qt_archives: name
     to the programs that link it) and the third-party parts of Qt among them
     (entries: qtattributionsscanner's entries, each with the set of its
-    programs), with the Qt source they come from."""
+    programs), with the Qt source they come from; and the programs that link
+    the repairer (repair_programs), whose table comes from Unihan."""
 
     def __init__(self, programs):
         self.programs = programs
+        self.repair_programs = []
         self.qt_archives = {}
         self.entries = []
         self.qt_source_version = self.qt_version = ''
@@ -401,6 +405,9 @@ def linked_components(args):
         program, _, path = item.partition('=')
         maps[program] = LinkMap(path)
     linked = Linked(sorted(maps))
+    linked.repair_programs = sorted(
+        program for program, link in maps.items()
+        if any(os.path.basename(archive) == REPAIR_ARCHIVE for archive in link.archives()))
     linked.qt_archives = qt_archives_of(maps)
     if not linked.uses_qt:
         return linked
@@ -490,11 +497,13 @@ def gcc_section(args):
             gcc_runtime_exception(args.gcc_copyright) + '\n']
 
 
-def unihan_section():
-    """The notice of the table of Chinese characters' use in durerur-cli.exe,
-    derived from Unihan at build time (scripts/hanzi-frequency.sh)."""
+def unihan_section(programs):
+    """The notice of the table of Chinese characters' use in the repairer,
+    derived from Unihan at build time (scripts/hanzi-frequency.sh), for the
+    programs that link it."""
+    owners = ' and '.join(f"{program}'s" for program in programs)
     paragraphs = [
-        'durerur-cli.exe\'s repair of garbled text (fix) holds a table of how often '
+        f'{owners} repair of garbled text (fix) holds a table of how often '
         'each Chinese character is used, derived when the program is built from the '
         'Unihan database (fields kFrequency, kHanyuPinlu and kGradeLevel) of Debian\'s '
         'unicode-data package, and modified: reduced to four tiers per character.',
@@ -540,8 +549,8 @@ def notices_text(linked, args):
     if linked.uses_qt:
         sections += [(f'Qt {linked.qt_version}', 'Qt', qt_section(linked)),
                      ('Third-party code inside Qt', None, third_party_in_qt_section(linked))]
-    if 'durerur-cli.exe' in linked.programs:
-        sections += [('Unicode character data (Unihan)', None, unihan_section())]
+    if linked.repair_programs:
+        sections += [('Unicode character data (Unihan)', None, unihan_section(linked.repair_programs))]
     sections += [('MinGW-w64 runtime', None, mingw_section(args)),
                  ('GCC runtime libraries', None, gcc_section(args))]
     if linked.uses_qt:

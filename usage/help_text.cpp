@@ -1,4 +1,4 @@
-#include "help_text.h"
+#include "usage/help_text.h"
 
 #include "conversion/code_page.h"
 

@@ -1,4 +1,4 @@
-#include "program_options.h"
+#include "usage/program_options.h"
 
 #include "conversion/code_page.h"
 #include "usage/version.h"

@@ -8,7 +8,7 @@ driver=$1 bare=$2 product=$3
 shift 3
 
 workdir=$(mktemp -d)
-source "$(dirname "$0")/../../scripts/test-helpers.sh"
+source "$(dirname "$0")/../../tests/gui/test-helpers.sh"
 clean_up_on_exit "$workdir"
 start_xvfb "$workdir"
 export XDG_RUNTIME_DIR=$workdir

@@ -16,7 +16,7 @@ prefix=$1
 program=$2
 stem=${3:-command-line-wine}
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/test-helpers.sh"
+source "$here/test-helpers.sh"
 require_tools Xvfb xdotool xclip xprop import wine
 
 workdir=$(mktemp -d)

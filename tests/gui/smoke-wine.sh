@@ -13,7 +13,7 @@ set -euo pipefail
 prefix=$1
 program=$2
 screenshot=${3:-smoke-wine.png}
-source "$(dirname "$0")/../../scripts/test-helpers.sh"
+source "$(dirname "$0")/test-helpers.sh"
 require_tools Xvfb xdotool xclip import wine
 
 workdir=$(mktemp -d)

@@ -11,42 +11,29 @@ set -euo pipefail
 
 program=$1
 screenshot=${2:-smoke-x11.png}
-source "$(dirname "$0")/../../scripts/test-helpers.sh"
+source "$(dirname "$0")/test-helpers.sh"
 require_tools Xvfb xdotool xprop import
 
 workdir=$(mktemp -d)
 clean_up_on_exit "$workdir"
+fail() {
+  echo "$*" >&2
+  cat "$workdir/program.log" >&2
+  exit 1
+}
 start_xvfb "$workdir"
 
 XDG_RUNTIME_DIR=$workdir QT_QPA_PLATFORM=xcb "$program" >"$workdir/program.log" 2>&1 &
 app_pid=$!
 
-window=$(find_window '^Durerur\(' 20) || true
-if [[ -z "$window" ]]; then
-  echo "the window did not appear" >&2
-  cat "$workdir/program.log" >&2
-  exit 1
-fi
+window=$(find_window '^Durerur\(' 20) || fail "the window did not appear"
 sleep 0.5 # let the first paint finish
 import -window root "$screenshot"
 echo "screenshot: $screenshot"
 read -r form_width form_height < <(form_size)
-if ! check_fixed_size "$window" "$form_width" "$form_height" "$workdir"; then
-  cat "$workdir/program.log" >&2
-  exit 1
-fi
+check_fixed_size "$window" "$form_width" "$form_height" "$workdir" || fail "the window's size is not fixed"
 echo "resized from outside to 600 x 500 and 300 x 200:" \
   "still $form_width x $form_height, the screen outside it unchanged"
 
-status=0
-close_with_escape "$window" || status=$?
-if [[ $status -eq 124 ]]; then
-  echo "Esc did not close the window" >&2
-  exit 1
-fi
+escape_ends_program "$window"
 cat "$workdir/program.log"
-if [[ $status -ne 0 ]]; then
-  echo "the program ended with exit code $status" >&2
-  exit 1
-fi
-echo "the program ended with exit code 0"

@@ -156,7 +156,9 @@ class Generate(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir)
 
-    def generate(self):
+    def generate(self, *maps):
+        """The notices and components for Durerur.map and the further
+        PROGRAM=MAP items given."""
         output = os.path.join(self.dir, 'NOTICES.txt')
         components = os.path.join(self.dir, 'components.txt')
         subprocess.run([sys.executable, GENERATOR, 'generate',
@@ -164,7 +166,8 @@ class Generate(unittest.TestCase):
                         '--qt-notices', self.cache, '--scanner', SCANNER,
                         '--mingw-copyright', self.mingw, '--mingw-version', '10',
                         '--gcc-copyright', self.gcc, '--gcc-version', '12',
-                        '--map', f'Durerur.exe={self.map}'], check=True)
+                        '--map', f'Durerur.exe={self.map}',
+                        *[arg for m in maps for arg in ('--map', m)]], check=True)
         with open(output, 'rb') as f:
             data = f.read()
         with open(components, encoding='utf-8') as f:
@@ -181,6 +184,26 @@ class Generate(unittest.TestCase):
         self.assertIn('LGPL TEXT', text)
         self.assertTrue(data.startswith(b'\xef\xbb\xbf'))
         self.assertNotIn(b'\n', data.replace(b'\r\n', b''))
+
+    def test_unihan_notice_follows_the_linked_repairer(self):
+        """The Unihan notice goes with the programs whose map shows the
+        repairer's archive, whatever the programs are called."""
+        def cli_map(name, archives):
+            path = os.path.join(self.dir, name)
+            with open(path, 'w') as f:
+                f.write('Archive member included to satisfy reference by file (symbol)\n\n' +
+                        ''.join(f'/b/{a}(x.cpp.obj)\n                              main.cpp.obj (x)\n'
+                                for a in archives))
+            return path
+        without = cli_map('without.map', ['conversion/libdurerur_conversion.a'])
+        data, _ = self.generate(f'durerur-cli.exe={without}')
+        self.assertNotIn('Unihan', data.decode('utf-8-sig'))
+        linking = cli_map('with.map', ['conversion/libdurerur_conversion.a', 'repair/libdurerur_repair.a'])
+        data, _ = self.generate(f'tool.exe={linking}')
+        text = data.decode('utf-8-sig')
+        self.assertIn('Unicode character data (Unihan)', text)
+        self.assertIn("tool.exe's repair of garbled text", text)
+        self.assertNotIn("Durerur.exe's repair", text)
 
     def test_same_inputs_same_bytes(self):
         self.assertEqual(self.generate(), self.generate())

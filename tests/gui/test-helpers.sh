@@ -1,6 +1,6 @@
-# Sourced by the scripts that start programs on a private X server, under
-# Wine or natively (the smoke tests, the package check, the start-up
-# benchmark):
+# Sourced by the scripts that start the window program on a private X
+# server, under Wine or natively (the smoke tests here, the package check,
+# the pictures of the window, the start-up benchmark):
 # require_tools TOOL...: ends the script with exit status 77 (skipped) when a
 #   tool is not installed.
 # clean_up_on_exit WORKDIR [WINEPREFIX]: when the script ends, however it
@@ -24,13 +24,15 @@
 #   through the clipboard, which Wine shares with X.
 # enter_and_read WINDOW: presses Enter (the focus in a page's field converts it)
 #   and prints what the result box then holds, as read_result_box.
-# close_with_escape WINDOW [TENTHS]: clicks the window's text field, presses
-#   Esc there (in the result box Esc leaves the window open) and waits for the
-#   program in app_pid to end (TENTHS as for wait_for_exit). Returns its exit
-#   status, or 124 while it is still running; once it has ended, app_pid is
-#   empty.
-# escape_ends_program WINDOW: close_with_escape, and the script's own fail
-#   (which it must define) unless the program ends with exit status 0.
+# close_with_escape WINDOW [TENTHS]: clicks the text field of the page shown
+#   (lbledttxt or lbledtasc), presses Esc there (in the result box Esc leaves
+#   the window open) and waits for the program in app_pid to end (TENTHS as
+#   for wait_for_exit). Returns its exit status, or 124 while it is still
+#   running; once it has ended, app_pid is empty.
+# escape_ends_program WINDOW [TENTHS] [WHAT]: close_with_escape, and the
+#   script's own fail (which it must define) unless the program ends with
+#   exit status 0; WHAT names the program in the messages ("the program"
+#   unless given).
 # check_fixed_size WINDOW WIDTH HEIGHT WORKDIR: checks that WINDOW is
 #   WIDTH x HEIGHT, with that as its minimum and maximum size in
 #   WM_NORMAL_HINTS (needs xprop), resizes it from outside to 600 x 500 and then to
@@ -52,7 +54,7 @@
 # The points clicked in the window are places of its form, in client
 # coordinates (main/main_form.ui gives the geometries).
 
-_test_helpers_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+_project_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 require_tools() {
   local tool
@@ -96,7 +98,7 @@ start_xvfb() {
 start_wine_program() {
   local prefix=$1 program=$2 log=$3
   shift 3
-  DURERUR_WINE_DISPLAY=$DISPLAY "$_test_helpers_dir/../cmake/wine-run.sh" "$prefix" "$program" "$@" >>"$log" 2>&1 &
+  DURERUR_WINE_DISPLAY=$DISPLAY "$_project_dir/cmake/wine-run.sh" "$prefix" "$program" "$@" >>"$log" 2>&1 &
   app_pid=$!
 }
 
@@ -139,9 +141,10 @@ enter_and_read() {
 
 close_with_escape() {
   local window=$1 status=0
-  # The text field edt1 of the first page spans x 3 to 480 and y 16 to 37
-  # of the page, which starts below pgc1's tab bar (about 22 pixels from
-  # the top): 245, 48 lies in its middle.
+  # The text field lbledttxt of the first page (lbledtasc of the second,
+  # at the same place) spans x 3 to 480 and y 16 to 37 of the page, which
+  # starts below pgc1's tab bar (about 22 pixels from the top): 245, 48
+  # lies in its middle.
   xdotool mousemove --window "$window" 245 48 click 1
   sleep 0.3
   xdotool windowfocus --sync "$window" key Escape
@@ -151,11 +154,11 @@ close_with_escape() {
 }
 
 escape_ends_program() {
-  local status=0
-  close_with_escape "$1" || status=$?
-  [[ $status -ne 124 ]] || fail "Esc did not close the window"
-  [[ $status -eq 0 ]] || fail "Esc: the program ended with exit status $status, not 0"
-  echo "Esc: the program ended with exit status 0"
+  local what=${3:-the program} status=0
+  close_with_escape "$1" "${2:-100}" || status=$?
+  [[ $status -ne 124 ]] || fail "Esc did not close the window of $what"
+  [[ $status -eq 0 ]] || fail "Esc: $what ended with exit status $status, not 0"
+  echo "Esc: $what ended with exit status 0"
 }
 
 # "X Y WIDTH HEIGHT" of an X window.
@@ -232,5 +235,5 @@ reset_wine_prefix() {
 form_size() {
   sed -n '/<property name="minimumSize">/ {
     n; s|.*<width>\([0-9]*\)</width><height>\([0-9]*\)</height>.*|\1 \2|p; q }' \
-    "$_test_helpers_dir/../main/main_form.ui"
+    "$_project_dir/main/main_form.ui"
 }
