@@ -130,7 +130,9 @@ convert_pages() {
   save "$window" "$system-page2"
   expect_result "$window" "$page2_result" "$system, page 2"
 
-  escape_ends_program "$window" 100 "the $system window"
+  local what="the Linux window"
+  [[ $system == linux ]] || what=Durerur.exe
+  escape_ends_program "$window" 100 "$what"
 }
 
 shoot_linux() {
@@ -148,6 +150,14 @@ shoot_windows() {
   # buttons are drawn with Marlett, which a new prefix does not load.
   reset_wine_prefix "$prefix"
   cmake/wine-run.sh "$prefix" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f \
+    >>"$log" 2>&1 || fail "Wine: the prefix could not be set up"
+  # Font smoothing as Windows has it since Vista: ClearType. Wine's default
+  # is standard smoothing, which for Tahoma at the window's sizes (8 to 16
+  # pixels per em, where the font's gasp table asks for no grey) draws the
+  # bitmaps Wine's Tahoma and Tahoma Bold carry; Qt then cuts each glyph's
+  # first column and top row off ("DedoviDurerur" hollow, "[" without its
+  # top). With ClearType the same glyphs come out whole.
+  cmake/wine-run.sh "$prefix" reg add 'HKCU\Control Panel\Desktop' /v FontSmoothingType /t REG_DWORD /d 2 /f \
     >>"$log" 2>&1 || fail "Wine: the prefix could not be set up"
   WINEPREFIX="$prefix" wineserver -w
   if [[ -f /usr/share/wine/fonts/marlett.ttf ]]; then
