@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "command.h"
 #include "console/console.h"
 
 int main(int argc, char** argv)
@@ -21,10 +22,7 @@ int main(int argc, char** argv)
         return durerur::runCli(arguments, durerur::standardInput(), durerur::standardOutput(),
                                durerur::standardError());
     } catch (const std::bad_alloc&) {
-        try {
-            durerur::standardError().write("durerur-cli: out of memory\n");
-        } catch (...) {
-        }
+        durerur::cli::complain(durerur::standardError(), "out of memory");
         return durerur::exitFailure;
     }
 }
