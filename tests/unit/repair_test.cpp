@@ -6,8 +6,8 @@
 #include <string>
 
 #include "conversion/code_page.h"
-#include "repair/repair.h"
 #include "conversion/utf8.h"
+#include "repair/repair.h"
 #include "test_support.h"
 
 namespace durerur {

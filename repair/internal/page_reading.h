@@ -1,0 +1,56 @@
+// Code pages as the repairer reads them: each page's readings of bytes and,
+// the other way, the bytes each reading came from (PageTable); and bytes
+// read back into characters, with what a reading lost marked (decodeUtf8,
+// decodePage). The repairer's own; not on its users' include path.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace durerur {
+class CodePage;
+}
+
+namespace durerur::repairing {
+
+// No reading: a byte that is no character on its own, a pair that is none.
+inline constexpr char16_t none = 0xFFFF;
+inline constexpr char32_t replacementCharacter = 0xFFFD;
+
+// A code page as the repairer reads it: its readings of bytes and, the other
+// way, the bytes each reading came from.
+struct PageTable {
+    enum class Kind { utf8, single, dual };
+    unsigned number = 0;
+    Kind kind = Kind::single;
+    std::array<char16_t, 256> single{}; // a byte read on its own; none for a lead byte or a hole
+    std::array<bool, 256> lead{};
+    std::vector<char16_t> pair;           // dual: (lead << 8 | trail) read; none where invalid
+    std::vector<std::uint16_t> bytesOf;   // per BMP unit the byte(s) read as it; 0 for none
+    std::vector<std::uint16_t> lastBytesOf; // the same, the last choice where there are two
+    bool hasDuplicates = false;
+};
+
+// The table of `page`, with what other readers of it (Windows, Python's
+// codecs) take back to bytes that the page's own table does not.
+PageTable tableOf(const CodePage& page);
+
+// In the bytes of a line taken back through a reading: a byte the reading
+// had lost (its character was U+FFFD).
+inline constexpr int gap = -1;
+
+// A character read back from bytes: read (ok), lost with the bytes it came
+// from (lost, U+FFFD), or no character of the page (error).
+struct Token {
+    enum class Kind : std::uint8_t { ok, lost, error };
+    Kind kind;
+    char32_t character;
+    std::uint32_t begin, end; // byte offsets
+};
+
+// `bytes` (0 to 255, or gap) read as UTF-8 or as `page`, a token each.
+void decodeUtf8(const std::vector<int>& bytes, std::vector<Token>& out);
+void decodePage(const PageTable& page, const std::vector<int>& bytes, std::vector<Token>& out);
+
+} // namespace durerur::repairing

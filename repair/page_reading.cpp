@@ -1,0 +1,224 @@
+#include "internal/page_reading.h"
+
+#include <string>
+#include <string_view>
+
+#include "conversion/code_page.h"
+
+namespace durerur::repairing {
+namespace {
+
+bool isDualPage(unsigned number)
+{
+    return number == 932 || number == 936 || number == 949 || number == 950;
+}
+
+} // namespace
+
+PageTable tableOf(const CodePage& page)
+{
+    PageTable t;
+    t.number = page.number();
+    if (t.number == 65001) {
+        t.kind = PageTable::Kind::utf8;
+        return t;
+    }
+    t.bytesOf.assign(0x10000, 0);
+    for (unsigned b = 0; b < 0x100; ++b) {
+        const char16_t c = b < 0x80 ? static_cast<char16_t>(b) : page.decodeByte(static_cast<unsigned char>(b));
+        t.single[b] = c == u'\uFFFD' ? none : c;
+    }
+    if (isDualPage(t.number)) {
+        t.kind = PageTable::Kind::dual;
+        t.pair.assign(0x10000, none);
+        for (unsigned l = 0x81; l <= 0xFE; ++l) {
+            if (t.single[l] != none)
+                continue;
+            t.lead[l] = true;
+            for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+                const char bytes[2] = {static_cast<char>(l), static_cast<char>(trail)};
+                const std::u16string c = page.decode(std::string_view(bytes, 2));
+                if (c.size() == 1 && c[0] != u'\uFFFD')
+                    t.pair[l << 8 | trail] = c[0];
+            }
+        }
+    }
+    for (unsigned b = 0x80; b < 0x100; ++b)
+        if (t.single[b] != none && t.bytesOf[t.single[b]] == 0)
+            t.bytesOf[t.single[b]] = static_cast<std::uint16_t>(b);
+    if (t.kind == PageTable::Kind::dual)
+        for (unsigned v = 0x8100; v < 0x10000; ++v)
+            if (t.pair[v] != none && t.bytesOf[t.pair[v]] == 0)
+                t.bytesOf[t.pair[v]] = static_cast<std::uint16_t>(v);
+    // Windows reads 932's single bytes A0, FD, FE and FF as U+F8F0 to U+F8F3.
+    if (t.number == 932) {
+        const unsigned char bytes[] = {0xA0, 0xFD, 0xFE, 0xFF};
+        for (unsigned i = 0; i < 4; ++i)
+            if (t.bytesOf[0xF8F0 + i] == 0)
+                t.bytesOf[0xF8F0 + i] = bytes[i];
+    }
+    // Other readers of 950 (Python's codecs among them) take the
+    // user-defined rows C6A1 to C7FC as ETEN's extension of Big5: kana,
+    // Cyrillic and numbered symbols, where Windows and ICU read private-use
+    // characters. A character none of the page's own codes reads as is taken
+    // back to its ETEN bytes.
+    if (t.number == 950) {
+        struct Run {
+            std::uint16_t first, last; // bytes, in one row
+            char16_t character;        // what `first` reads as
+        };
+        static constexpr Run eten[] = {
+            {0xC6A1, 0xC6A1, u'\u30FE'}, {0xC6A2, 0xC6A3, u'\u309D'}, {0xC6A4, 0xC6A4, u'\u3005'},
+            {0xC6A5, 0xC6F7, u'\u3041'}, {0xC6F8, 0xC6FE, u'\u30A1'}, {0xC740, 0xC77E, u'\u30A8'},
+            {0xC7A1, 0xC7B0, u'\u30E7'}, {0xC7B1, 0xC7B2, u'\u0414'}, {0xC7B3, 0xC7B3, u'\u0401'},
+            {0xC7B4, 0xC7BA, u'\u0416'}, {0xC7BB, 0xC7CD, u'\u0423'}, {0xC7CE, 0xC7CE, u'\u0451'},
+            {0xC7CF, 0xC7E8, u'\u0436'}, {0xC7E9, 0xC7F2, u'\u2460'}, {0xC7F3, 0xC7FC, u'\u2474'},
+        };
+        for (const Run& r : eten)
+            for (unsigned v = r.first; v <= r.last; ++v) {
+                const auto c = static_cast<char16_t>(r.character + (v - r.first));
+                if (t.bytesOf[c] == 0)
+                    t.bytesOf[c] = static_cast<std::uint16_t>(v);
+            }
+    }
+    // Windows reads a byte the page leaves unassigned in 80 to 9F (1252's
+    // 81, 8D, 8F, 90, 9D) as the C1 control of the same value.
+    for (unsigned b = 0x80; b < 0xA0; ++b)
+        if (t.single[b] == none && !t.lead[b] && t.bytesOf[b] == 0)
+            t.bytesOf[b] = static_cast<std::uint16_t>(b);
+    // Some characters are read from two byte pairs (932 has IBM's and NEC's
+    // copies of the same kanji): bytesOf keeps the first, lastBytesOf the
+    // last, and the repair tries both.
+    if (t.kind == PageTable::Kind::dual) {
+        std::vector<std::uint16_t> last = t.bytesOf;
+        for (unsigned v = 0x8100; v < 0x10000; ++v)
+            if (t.pair[v] != none && last[t.pair[v]] != v) {
+                last[t.pair[v]] = static_cast<std::uint16_t>(v);
+                t.hasDuplicates = true;
+            }
+        if (t.hasDuplicates)
+            t.lastBytesOf = std::move(last);
+    }
+    return t;
+}
+
+namespace {
+
+bool isContinuation(int b) { return b >= 0x80 && b <= 0xBF; }
+
+} // namespace
+
+void decodeUtf8(const std::vector<int>& bytes, std::vector<Token>& out)
+{
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    auto push = [&](Token::Kind kind, char32_t c, std::size_t begin, std::size_t end) {
+        out.push_back({kind, c, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
+    };
+    while (i < n) {
+        const int b = bytes[i];
+        if (b == gap) {
+            std::size_t j = i + 1;
+            while (j < n && j - i < 4 && isContinuation(bytes[j]))
+                ++j;
+            push(Token::Kind::lost, replacementCharacter, i, j);
+            i = j;
+            continue;
+        }
+        if (b < 0x80) {
+            push(Token::Kind::ok, static_cast<char32_t>(b), i, i + 1);
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        int low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF)
+            length = 2;
+        else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0)
+                low = 0xA0;
+            if (b == 0xED)
+                high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0)
+                low = 0x90;
+            if (b == 0xF4)
+                high = 0x8F;
+        }
+        if (length == 0) {
+            push(Token::Kind::error, 0, i, i + 1);
+            ++i;
+            continue;
+        }
+        char32_t c = static_cast<char32_t>(b) & (0xFFu >> (length + 1));
+        bool lostHere = false, bad = false;
+        std::size_t k = 1;
+        for (; k < length; ++k) {
+            if (i + k >= n) {
+                bad = true;
+                break;
+            }
+            const int x = bytes[i + k];
+            if (x == gap) {
+                lostHere = true;
+                break;
+            }
+            if (x < (k == 1 ? low : 0x80) || x > (k == 1 ? high : 0xBF)) {
+                bad = true;
+                break;
+            }
+            c = (c << 6) | static_cast<char32_t>(x & 0x3F);
+        }
+        if (lostHere) {
+            std::size_t j = i + k + 1;
+            while (j < n && j < i + length && isContinuation(bytes[j]))
+                ++j;
+            push(Token::Kind::lost, replacementCharacter, i, j);
+            i = j;
+        } else if (bad) {
+            push(Token::Kind::error, 0, i, i + 1);
+            ++i;
+        } else {
+            push(Token::Kind::ok, c, i, i + length);
+            i += length;
+        }
+    }
+}
+
+void decodePage(const PageTable& page, const std::vector<int>& bytes, std::vector<Token>& out)
+{
+    const std::size_t n = bytes.size();
+    auto push = [&](Token::Kind kind, char32_t c, std::size_t begin, std::size_t end) {
+        out.push_back({kind, c, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
+    };
+    for (std::size_t i = 0; i < n;) {
+        const int b = bytes[i];
+        if (b == gap) {
+            push(Token::Kind::lost, replacementCharacter, i, i + 1);
+            ++i;
+        } else if (page.lead[static_cast<std::size_t>(b)]) {
+            if (i + 1 < n && bytes[i + 1] == gap) {
+                push(Token::Kind::lost, replacementCharacter, i, i + 2);
+                i += 2;
+                continue;
+            }
+            const char16_t c =
+                i + 1 < n ? page.pair[static_cast<std::size_t>(b << 8 | bytes[i + 1])] : none;
+            if (c == none) {
+                push(Token::Kind::error, 0, i, i + 1);
+                ++i;
+            } else {
+                push(Token::Kind::ok, c, i, i + 2);
+                i += 2;
+            }
+        } else {
+            const char16_t c = page.single[static_cast<std::size_t>(b)];
+            push(c == none ? Token::Kind::error : Token::Kind::ok, c, i, i + 1);
+            ++i;
+        }
+    }
+}
+
+} // namespace durerur::repairing
