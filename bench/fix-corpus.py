@@ -24,6 +24,15 @@ that the repair changed, and the lines beyond repair (text in its own page
 read as UTF-8, its bytes replaced) that it changed. The floors: no clean line changed, at least 97 %
 of lossless garbles repaired exactly overall and 90 % for each pair, at least
 75 % of characters recovered on garbles that lost bytes.
+
+Beside the man-page lines, each part measures what people paste, made from
+the lines of that part only and garbled and judged the same way:
+- short: pieces of up to 40 characters (a clause, a cell, a name) cut from
+  the lines at punctuation and spaces, each with a letter beyond ASCII;
+- mixed: lines that mix scripts and symbols: a Latin line with one Chinese,
+  Japanese or Korean name in it, words with numbers and ×, £, °, € or ±,
+  and Latin lines in capitals.
+Their tables are reported; the floors hold for the man-page lines.
 """
 import argparse
 import difflib
@@ -31,6 +40,7 @@ import glob
 import gzip
 import hashlib
 import html
+import random
 import re
 import subprocess
 import sys
@@ -125,8 +135,69 @@ def is_garbled(line):
     return False
 
 
+SHORT_PER_PART = 80   # short pieces per language in each part
+MIXED_PER_KIND = 100  # mixed lines of each kind in each part
+LATIN = ['de', 'fr', 'es', 'it', 'pt', 'da', 'nb', 'sv', 'pl', 'cs', 'hu', 'ro']
+CJK = ['zh-Hans', 'zh-Hant', 'ja', 'ko']
+
+
+def short_pieces(line):
+    """Pieces of up to 40 characters of a line, cut after punctuation and,
+    where a piece is still longer, at its last space before 40; each holds a
+    letter beyond ASCII."""
+    pieces = []
+    for clause in re.split(r'(?<=[.,;:!?\u3002\uff0c\u3001\uff1b\uff1a\uff01\uff1f])\s*', line):
+        while clause:
+            if len(clause) <= 40:
+                piece, clause = clause, ''
+            else:
+                cut = clause.rfind(' ', 0, 41)
+                cut = cut if cut > 0 else 40
+                piece, clause = clause[:cut], clause[cut:].lstrip()
+            piece = piece.strip()
+            if len(piece) >= 3 and any(ord(c) > 0x7F and c.isalpha() for c in piece):
+                pieces.append(piece)
+    return pieces
+
+
+def pick(items, count):
+    """`count` of the items, chosen by a hash of each: the same every run."""
+    keyed = sorted((hashlib.sha256(i.encode()).hexdigest(), i) for i in set(items))
+    return [i for _, i in keyed[:count]]
+
+
+def mixed_lines(part, every):
+    """Lines that mix scripts and symbols, made from one part's lines: a Latin
+    line with a CJK name in it, words with numbers and symbols, and Latin
+    lines in capitals."""
+    rnd = random.Random(part)
+    latin = [(lang, l) for lang in LATIN for l in pick(every[lang], 40)]
+    names = [m.group(0) for lang in CJK for l in every[lang]
+             for m in [re.search(r'[\u3040-\u30ff\u3400-\u9fff\uac00-\ud7a3]{2,3}', l)] if m]
+    names = pick(names, 200)
+    out = []
+    for lang, l in rnd.sample(latin, min(MIXED_PER_KIND, len(latin))):
+        words = l.split(' ')
+        at = rnd.randrange(len(words) + 1)
+        out.append(('mixed', ' '.join(words[:at] + [rnd.choice(names)] + words[at:])))
+    templates = ['{w} {a}\u00d7{b}', '{a}\u00d7{b} {w}', '\u00a3{a}.{c:02d} {w}', '{w}: {a}\u00b0C',
+                 '{a}\u00b0 {w}', '{w} {a},{c:02d} \u20ac', '{a} \u00b1 {b} {w}', '{w} {a}\u00d7\u00a3{b}']
+    for lang, l in rnd.sample(latin, min(MIXED_PER_KIND, len(latin))):
+        word = max(l.split(' '), key=len)[:20]
+        text = rnd.choice(templates).format(w=word, a=rnd.randint(1, 2000), b=rnd.randint(1, 2000),
+                                            c=rnd.randint(0, 99))
+        out.append((lang, text))
+    capitals = [(lang, l.upper()) for lang, l in latin
+                if len(l) <= 60 and any(ord(c) > 0x7F and c.isalpha() for c in l)]
+    out += rnd.sample(capitals, min(MIXED_PER_KIND, len(capitals)))
+    return out
+
+
 def build_corpus():
+    """Per part, the sets measured, each a list of (language, line): the
+    man-page lines, short pieces of the part's lines, and mixed lines."""
     parts = {'tuning': [], 'held-out': []}
+    every = {'tuning': {}, 'held-out': {}}  # each part's lines of each language
     for lang, (_, lines) in sources().items():
         seen = set()
         picked = []
@@ -141,15 +212,24 @@ def build_corpus():
             picked.append((hashlib.sha256(line.encode()).hexdigest(), line))
         picked.sort()
         count = {'tuning': 0, 'held-out': 0}
+        for part in every:
+            every[part][lang] = []
         for digest, line in picked:
             part = 'held-out' if int(digest[:8], 16) % 2 else 'tuning'
+            every[part][lang].append(line)
             if count[part] < PER_PART:
                 parts[part].append((lang, line))
                 count[part] += 1
         if min(count.values()) < PER_PART // 2:
             sys.exit(f'too few lines of {lang} ({count}): is its package installed? '
                      '(scripts/install-deps.sh --bench-fix)')
-    return parts
+    sets = {}
+    for part, lines in parts.items():
+        whole = {line for _, line in lines}
+        short = [(lang, piece) for lang, ls in every[part].items()
+                 for piece in pick([p for l in ls for p in short_pieces(l) if p not in whole], SHORT_PER_PART)]
+        sets[part] = {'lines': lines, 'short': short, 'mixed': mixed_lines(part, every[part])}
+    return sets
 
 
 def garble_library(garble, written, read, rounds, lines):
@@ -201,7 +281,7 @@ def measure(part, lines, args):
             jobs.append(((written, read, rounds, reader), cases))
     # Beyond repair: text in its own page read as UTF-8, its bytes replaced.
     home = {lang: page for lang, (page, _) in sources().items()}
-    replaced = [l.encode(home[lang], 'replace').decode('utf-8', 'replace') for lang, l in lines]
+    replaced = [l.encode(home[lang], 'replace').decode('utf-8', 'replace') for lang, l in lines if lang in home]
     replaced = [r for r in replaced if '\ufffd' in r]
     everything = [g for _, cases in jobs for _, _, g in cases] + [l for _, l in lines] + replaced
     fixed = run_fix(args.fix, everything)
@@ -234,8 +314,8 @@ def pct(a, b):
     return 100.0 * a / b if b else float('nan')
 
 
-def report(part, rows, changed, clean_count):
-    print(f'\n== {part} part ==')
+def report(title, rows, changed, clean_count):
+    print(f'\n== {title} ==')
     print(f'{"pair":<28}{"reader":<9}{"lossless":>9}{"exact %":>9}{"lossy":>7}{"recov %":>9}{"as is %":>9}')
     failures = []
     for r in rows:
@@ -273,14 +353,19 @@ def main():
     ap.add_argument('--no-floors', action='store_true', help='report only')
     ap.add_argument('--show', type=int, default=0, help='print N failed repairs per pair')
     args = ap.parse_args()
-    parts = build_corpus()
-    failures = []
-    for part, lines in parts.items():
+    corpus = build_corpus()
+    failures, reported = [], []
+    for part, sets in corpus.items():
         if args.part not in ('both', part):
             continue
-        rows, changed, beyond = measure(part, lines, args)
-        failures += [f'{part}: {f}' for f in report(part, rows, changed, len(lines))]
-        print(f'lines beyond repair (read as UTF-8, bytes replaced) changed: {beyond[0]} of {beyond[1]}')
+        for name, lines in sets.items():
+            rows, changed, beyond = measure(part, lines, args)
+            title = f'{part} part' + ('' if name == 'lines' else f', {name} lines ({len(lines)})')
+            below = [f'{part}, {name}: {f}' for f in report(title, rows, changed, len(lines))]
+            print(f'lines beyond repair (read as UTF-8, bytes replaced) changed: {beyond[0]} of {beyond[1]}')
+            (failures if name == 'lines' else reported).extend(below)
+    if reported:
+        print('\nshort and mixed lines below the floors (reported, not failed):\n  ' + '\n  '.join(reported))
     if failures:
         print('\nbelow the floors:\n  ' + '\n  '.join(failures))
         if not args.no_floors:
