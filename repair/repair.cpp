@@ -64,14 +64,29 @@ constexpr std::int64_t singleByteLineMargin = 40;
 // gain: a line garbled through that page decodes whole.
 constexpr std::int64_t undecodedCost = 20;
 
-// With `judge` false every stretch that decodes without loss is taken (the
-// first of two readings undone together).
-// With `lastChoice`, a character the reading page reads from two byte pairs is
-// taken as the last of them.
-Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written, const PageTable& read,
-             bool judge = true, bool lastChoice = false)
+// A line as undo reads it: its text, and whether it is mostly Latin letters
+// (isLatinLine), found once for all the pairs tried on it.
+struct Line {
+    explicit Line(std::u32string_view line) : text(line), latin(isLatinLine(line)) {}
+    std::u32string_view text;
+    bool latin;
+};
+
+struct UndoOptions {
+    // Whether each stretch is judged; false takes every stretch that decodes
+    // without loss (the first of two readings undone together).
+    bool judge = true;
+    // Whether a character the reading page reads from two byte pairs is taken
+    // as the last of them (the first otherwise).
+    bool lastChoice = false;
+};
+
+Attempt undo(const Tables& t, const Line& whole, const PageTable& written, const PageTable& read,
+             UndoOptions options = {})
 {
-    const std::vector<std::uint16_t>& bytesOf = lastChoice ? read.lastBytesOf : read.bytesOf;
+    const std::u32string_view line = whole.text;
+    const bool judge = options.judge;
+    const std::vector<std::uint16_t>& bytesOf = options.lastChoice ? read.lastBytesOf : read.bytesOf;
     Attempt a;
     // Nothing to undo where the reading page reads no character of the line
     // from a byte above ASCII.
@@ -103,7 +118,7 @@ Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written
     auto unread = [&](char32_t c) {
         return scriptOf(c) != Script::blank && c >= 0x80 && (c > 0xFFFF || bytesOf[c] == 0);
     };
-    const bool latinLine = isLatinLine(line);
+    const bool latinLine = whole.latin;
     const bool unreadLatin = std::any_of(line.begin(), line.end(), [&](char32_t c) {
         return scriptOf(c) == Script::latinExtra && unread(c);
     });
@@ -426,15 +441,16 @@ LineRepair Repairer::repair(std::u32string_view line) const
             }
         };
         std::optional<std::uint32_t> currentCost; // textCost(current), once asked for
+        const Line currentLine(current);
         for (const auto& [w, r] : t.pairs) {
             const PageTable& written = t.pages[w];
             const PageTable& read = t.pages[r];
             const Garbling step{written.number, read.number};
-            Attempt a = undo(t, current, written, read);
+            Attempt a = undo(t, currentLine, written, read);
             // Where the reading page has two byte pairs for some character,
             // the choice that reads better is taken.
             if (read.hasDuplicates) {
-                Attempt other = undo(t, current, written, read, true, true);
+                Attempt other = undo(t, currentLine, written, read, {.lastChoice = true});
                 if (other.changed && (!a.changed || other.gain > a.gain))
                     a = std::move(other);
             }
@@ -443,10 +459,10 @@ LineRepair Repairer::repair(std::u32string_view line) const
             // undone is still garbled, so the two are judged together.
             if (undone.size() < 2 && written.kind == PageTable::Kind::utf8 &&
                 read.kind == PageTable::Kind::single) {
-                Attempt first = undo(t, current, written, read, false);
+                Attempt first = undo(t, currentLine, written, read, {.judge = false});
                 if (!first.changed)
                     continue;
-                Attempt second = undo(t, first.text, written, read);
+                Attempt second = undo(t, Line(first.text), written, read);
                 if (!second.changed)
                     continue;
                 if (!currentCost)
