@@ -81,19 +81,46 @@ struct UndoOptions {
     bool lastChoice = false;
 };
 
-Attempt undo(const Tables& t, const Line& whole, const PageTable& written, const PageTable& read,
-             UndoOptions options = {})
-{
-    const std::u32string_view line = whole.text;
-    const bool judge = options.judge;
-    const std::vector<std::uint16_t>& bytesOf = options.lastChoice ? read.lastBytesOf : read.bytesOf;
-    Attempt a;
-    // Nothing to undo where the reading page reads no character of the line
-    // from a byte above ASCII.
-    if (std::none_of(line.begin(), line.end(), [&](char32_t c) {
-            return c >= 0x80 && (c == replacementCharacter || (c <= 0xFFFF && bytesOf[c] != 0));
-        }))
-        return a;
+// One reading undone over a line, stretch by stretch. A segment is a run of
+// characters the reading page has bytes for; its bytes are read back in the
+// written page, and an island is a run of its characters whose bytes all
+// decode there. Each island that gives other text is taken when the text is
+// clearly more plausible (or, without judging, when it lost nothing).
+class Undo {
+public:
+    Undo(const Tables& t, const Line& line, const PageTable& written, const PageTable& read, UndoOptions options)
+        : t_(t), line_(line.text), latinLine_(line.latin), written_(written), options_(options),
+          bytesOf_(options.lastChoice ? read.lastBytesOf : read.bytesOf)
+    {
+    }
+
+    Attempt run()
+    {
+        // Nothing to undo where the reading page reads no character of the
+        // line from a byte above ASCII.
+        if (std::none_of(line_.begin(), line_.end(), [&](char32_t c) {
+                return c >= 0x80 && (c == replacementCharacter || (c <= 0xFFFF && bytesOf_[c] != 0));
+            }))
+            return {};
+        scratch_.replacements.clear();
+        scratch_.replaced.clear();
+        unreadLatin_ = std::any_of(line_.begin(), line_.end(),
+                                   [&](char32_t c) { return scriptOf(c) == Script::latinExtra && unread(c); });
+        for (std::size_t i = 0; i < line_.size();) {
+            const std::size_t first = i;
+            bool above = false; // a character above ASCII
+            i = segmentBytes(first, above);
+            if (i > first && above)
+                readSegment(first, i);
+            if (i < line_.size())
+                ++i; // a character the reading page has no bytes for
+        }
+        if (a_.changed)
+            finish();
+        return std::move(a_);
+    }
+
+private:
     // Reused from call to call: a line is tried dozens of times.
     struct Scratch {
         std::vector<int> bytes;
@@ -105,55 +132,24 @@ Attempt undo(const Tables& t, const Line& whole, const PageTable& written, const
         };
         std::vector<Replaced> replaced;
     };
-    thread_local Scratch scratch;
-    std::vector<int>& bytes = scratch.bytes;
-    std::vector<std::uint32_t>& starts = scratch.starts;
-    std::vector<Token>& tokens = scratch.tokens;
-    std::u32string& candidate = scratch.candidate;
-    scratch.replacements.clear();
-    scratch.replaced.clear();
-    std::size_t i = 0;
-    const std::size_t n = line.size();
+
     // A letter the reading page has no bytes for: it was never read so.
-    auto unread = [&](char32_t c) {
-        return scriptOf(c) != Script::blank && c >= 0x80 && (c > 0xFFFF || bytesOf[c] == 0);
-    };
-    const bool latinLine = whole.latin;
-    const bool unreadLatin = std::any_of(line.begin(), line.end(), [&](char32_t c) {
-        return scriptOf(c) == Script::latinExtra && unread(c);
-    });
-    // Whether the stretch `original` (at line[at]) is clean text that the
-    // candidate would change: where it differs, it lies in a word with a
-    // letter never read through this page ("đường": ư was not read as 1250,
-    // so neither was đ), or it changes accented letters in a line that holds
-    // such letters (Vietnamese "tùy" beside "chọn" was not ů read as 1252,
-    // nor "đây" р read as 1250), unless it gives CJK text back.
-    auto clean = [&](std::u32string_view original, std::size_t at) {
-        const auto [firstOld, firstNew] =
-            std::mismatch(original.begin(), original.end(), candidate.begin(), candidate.end());
-        const auto [lastOld, lastNew] =
-            std::mismatch(original.rbegin(), std::make_reverse_iterator(firstOld), candidate.rbegin(),
-                          std::make_reverse_iterator(firstNew));
-        const std::size_t from = at + static_cast<std::size_t>(firstOld - original.begin());
-        const std::size_t to = at + original.size() - static_cast<std::size_t>(lastOld - original.rbegin());
-        for (std::size_t j = from; j > 0 && scriptOf(line[j - 1]) != Script::blank; --j)
-            if (unread(line[j - 1]))
-                return true;
-        for (std::size_t j = to; j < n && scriptOf(line[j]) != Script::blank; ++j)
-            if (unread(line[j]))
-                return true;
-        const auto accented = [](char32_t x) { return scriptOf(x) == Script::latinExtra; };
-        return unreadLatin && std::any_of(line.begin() + from, line.begin() + to, accented) &&
-               std::none_of(firstNew, lastNew.base(), [](char32_t x) { return isCjk(scriptOf(x)); });
-    };
-    while (i < n) {
-        // A segment: characters the reading page has bytes for.
+    bool unread(char32_t c) const
+    {
+        return scriptOf(c) != Script::blank && c >= 0x80 && (c > 0xFFFF || bytesOf_[c] == 0);
+    }
+
+    // The bytes of the segment that starts at `first`, in scratch_.bytes with
+    // each character's first byte in scratch_.starts; returns where it ends.
+    std::size_t segmentBytes(std::size_t first, bool& above)
+    {
+        std::vector<int>& bytes = scratch_.bytes;
+        std::vector<std::uint32_t>& starts = scratch_.starts;
         bytes.clear();
         starts.clear();
-        const std::size_t first = i;
-        bool above = false; // a character above ASCII
-        for (; i < n; ++i) {
-            const char32_t c = line[i];
+        std::size_t i = first;
+        for (; i < line_.size(); ++i) {
+            const char32_t c = line_[i];
             starts.push_back(static_cast<std::uint32_t>(bytes.size()));
             if (c < 0x80) {
                 bytes.push_back(static_cast<int>(c));
@@ -162,8 +158,8 @@ Attempt undo(const Tables& t, const Line& whole, const PageTable& written, const
             above = true;
             if (c == replacementCharacter) {
                 bytes.push_back(gap);
-            } else if (c <= 0xFFFF && bytesOf[c] != 0) {
-                const std::uint16_t v = bytesOf[c];
+            } else if (c <= 0xFFFF && bytesOf_[c] != 0) {
+                const std::uint16_t v = bytesOf_[c];
                 if (v > 0xFF)
                     bytes.push_back(v >> 8);
                 bytes.push_back(v & 0xFF);
@@ -172,108 +168,171 @@ Attempt undo(const Tables& t, const Line& whole, const PageTable& written, const
                 break;
             }
         }
-        const std::size_t last = i; // characters [first, last)
-        if (last > first && above) {
-            starts.push_back(static_cast<std::uint32_t>(bytes.size()));
-            tokens.clear();
-            if (written.kind == PageTable::Kind::utf8)
-                decodeUtf8(bytes, tokens);
-            else
-                decodePage(written, bytes, tokens);
-            // Blocks end where a character boundary and a token boundary meet;
-            // an island is a run of blocks without an undecodable byte.
-            std::size_t k = 0, tk = 0;
-            std::size_t islandChars = first;
-            std::size_t islandLost = 0;
-            std::uint32_t islandReplacements = 0; // U+FFFD decoded from its own bytes
-            candidate.clear();
-            auto closeIsland = [&](std::size_t end) {
-                const std::u32string_view original = line.substr(islandChars, end - islandChars);
-                if (!candidate.empty() && candidate != original && !clean(original, islandChars)) {
-                    // Judged with a neighbour on each side, as the line will read.
-                    const std::size_t from = islandChars > 0 ? islandChars - 1 : 0;
-                    const std::size_t to = std::min(end + 1, n);
-                    std::u32string& judged = scratch.judged;
-                    judged.clear();
-                    if (islandChars > from)
-                        judged += line[from];
-                    judged += candidate;
-                    judged += line.substr(end, to - end);
-                    const std::u32string_view around = line.substr(from, to - from);
-                    const std::uint32_t before =
-                        textCost(t.costs, around, 0) + (latinLine ? cjkAmongLatinCost * cjkRuns(around) : 0);
-                    // A U+FFFD that was in the text before it was read
-                    // (锟斤拷 is two of them read as 936) is no loss.
-                    const std::uint32_t after = textCost(t.costs, judged, written.number) - islandReplacements * 80 +
-                                                (latinLine ? cjkAmongLatinCost * cjkRuns(judged) : 0);
-                    if (judge ? clearlyBetter(before, after, written.kind == PageTable::Kind::single)
-                              : islandLost == 0) {
-                        scratch.replaced.push_back(
-                            {islandChars, end, scratch.replacements.size(), candidate.size()});
-                        scratch.replacements += candidate;
-                        a.gain += static_cast<std::int64_t>(before) - after;
-                        a.lost += islandLost;
-                        a.changed = true;
-                    }
-                }
-                candidate.clear();
-                islandLost = 0;
-                islandReplacements = 0;
-            };
-            while (k < last - first) {
-                const std::size_t blockChars = k;
-                const std::size_t blockTokens = tk;
-                std::uint32_t charEnd = starts[k + 1];
-                std::uint32_t tokenEnd = tokens[tk].end;
-                ++k;
-                ++tk;
-                while (charEnd != tokenEnd) {
-                    if (charEnd < tokenEnd)
-                        charEnd = starts[++k];
-                    else
-                        tokenEnd = tokens[tk++].end;
-                }
-                bool good = true;
-                for (std::size_t x = blockTokens; x < tk; ++x)
-                    good = good && tokens[x].kind != Token::Kind::error;
-                if (good) {
-                    for (std::size_t x = blockTokens; x < tk; ++x) {
-                        candidate += tokens[x].character;
-                        islandLost += tokens[x].kind == Token::Kind::lost;
-                        islandReplacements += tokens[x].kind == Token::Kind::ok &&
-                                              tokens[x].character == replacementCharacter;
-                    }
-                } else {
-                    ++a.undecoded;
-                    closeIsland(first + blockChars);
-                    islandChars = first + k;
-                }
-            }
-            closeIsland(last);
-        }
-        if (i < n)
-            ++i; // a character the reading page has no bytes for
+        return i;
     }
-    if (a.changed) {
+
+    // The segment line[first, last) read back in the written page, block by
+    // block: a block ends where a character boundary and a token boundary
+    // meet. A block with an undecodable byte ends the island before it.
+    void readSegment(std::size_t first, std::size_t last)
+    {
+        std::vector<std::uint32_t>& starts = scratch_.starts;
+        std::vector<Token>& tokens = scratch_.tokens;
+        starts.push_back(static_cast<std::uint32_t>(scratch_.bytes.size()));
+        tokens.clear();
+        if (written_.kind == PageTable::Kind::utf8)
+            decodeUtf8(scratch_.bytes, tokens);
+        else
+            decodePage(written_, scratch_.bytes, tokens);
+        islandStart_ = first;
+        islandLost_ = 0;
+        islandReplacements_ = 0;
+        scratch_.candidate.clear();
+        std::size_t k = 0, tk = 0;
+        while (k < last - first) {
+            const std::size_t blockChars = k;
+            const std::size_t blockTokens = tk;
+            std::uint32_t charEnd = starts[k + 1];
+            std::uint32_t tokenEnd = tokens[tk].end;
+            ++k;
+            ++tk;
+            while (charEnd != tokenEnd) {
+                if (charEnd < tokenEnd)
+                    charEnd = starts[++k];
+                else
+                    tokenEnd = tokens[tk++].end;
+            }
+            const bool good = std::none_of(tokens.begin() + static_cast<std::ptrdiff_t>(blockTokens),
+                                           tokens.begin() + static_cast<std::ptrdiff_t>(tk),
+                                           [](const Token& x) { return x.kind == Token::Kind::error; });
+            if (good) {
+                for (std::size_t x = blockTokens; x < tk; ++x) {
+                    scratch_.candidate += tokens[x].character;
+                    islandLost_ += tokens[x].kind == Token::Kind::lost;
+                    islandReplacements_ +=
+                        tokens[x].kind == Token::Kind::ok && tokens[x].character == replacementCharacter;
+                }
+            } else {
+                ++a_.undecoded;
+                closeIsland(first + blockChars);
+                islandStart_ = first + k;
+            }
+        }
+        closeIsland(last);
+    }
+
+    // The island line[islandStart_, end), read back as scratch_.candidate:
+    // taken when it is clearly more plausible, judged with a neighbour on
+    // each side as the line will read.
+    void closeIsland(std::size_t end)
+    {
+        const std::u32string& candidate = scratch_.candidate;
+        const std::u32string_view original = line_.substr(islandStart_, end - islandStart_);
+        if (!candidate.empty() && candidate != original && !clean(original, islandStart_)) {
+            const std::size_t from = islandStart_ > 0 ? islandStart_ - 1 : 0;
+            const std::size_t to = std::min(end + 1, line_.size());
+            std::u32string& judged = scratch_.judged;
+            judged.clear();
+            if (islandStart_ > from)
+                judged += line_[from];
+            judged += candidate;
+            judged += line_.substr(end, to - end);
+            const std::u32string_view around = line_.substr(from, to - from);
+            const std::uint32_t before =
+                textCost(t_.costs, around, 0) + (latinLine_ ? cjkAmongLatinCost * cjkRuns(around) : 0);
+            // A U+FFFD that was in the text before it was read (锟斤拷 is two
+            // of them read as 936) is no loss.
+            const std::uint32_t after = textCost(t_.costs, judged, written_.number) - islandReplacements_ * 80 +
+                                        (latinLine_ ? cjkAmongLatinCost * cjkRuns(judged) : 0);
+            if (options_.judge ? clearlyBetter(before, after, written_.kind == PageTable::Kind::single)
+                               : islandLost_ == 0) {
+                scratch_.replaced.push_back({islandStart_, end, scratch_.replacements.size(), candidate.size()});
+                scratch_.replacements += candidate;
+                a_.gain += static_cast<std::int64_t>(before) - after;
+                a_.lost += islandLost_;
+                a_.changed = true;
+            }
+        }
+        scratch_.candidate.clear();
+        islandLost_ = 0;
+        islandReplacements_ = 0;
+    }
+
+    // Whether the stretch `original` (at line[at]) is clean text that the
+    // candidate would change: where it differs, it lies in a word with a
+    // letter never read through this page ("đường": ư was not read as 1250,
+    // so neither was đ), or it changes accented letters in a line that holds
+    // such letters (Vietnamese "tùy" beside "chọn" was not ů read as 1252,
+    // nor "đây" р read as 1250), unless it gives CJK text back.
+    bool clean(std::u32string_view original, std::size_t at) const
+    {
+        const std::u32string& candidate = scratch_.candidate;
+        const auto [firstOld, firstNew] =
+            std::mismatch(original.begin(), original.end(), candidate.begin(), candidate.end());
+        const auto [lastOld, lastNew] =
+            std::mismatch(original.rbegin(), std::make_reverse_iterator(firstOld), candidate.rbegin(),
+                          std::make_reverse_iterator(firstNew));
+        const std::size_t from = at + static_cast<std::size_t>(firstOld - original.begin());
+        const std::size_t to = at + original.size() - static_cast<std::size_t>(lastOld - original.rbegin());
+        for (std::size_t j = from; j > 0 && scriptOf(line_[j - 1]) != Script::blank; --j)
+            if (unread(line_[j - 1]))
+                return true;
+        for (std::size_t j = to; j < line_.size() && scriptOf(line_[j]) != Script::blank; ++j)
+            if (unread(line_[j]))
+                return true;
+        const auto accented = [](char32_t x) { return scriptOf(x) == Script::latinExtra; };
+        return unreadLatin_ && std::any_of(line_.begin() + static_cast<std::ptrdiff_t>(from),
+                                           line_.begin() + static_cast<std::ptrdiff_t>(to), accented) &&
+               std::none_of(firstNew, lastNew.base(), [](char32_t x) { return isCjk(scriptOf(x)); });
+    }
+
+    // The line with the islands taken; the line's clash and the undecoded
+    // stretches weigh on the gain.
+    void finish()
+    {
         std::size_t at = 0;
-        for (const Scratch::Replaced& r : scratch.replaced) {
-            a.text += line.substr(at, r.from - at);
-            a.text += std::u32string_view(scratch.replacements).substr(r.at, r.size);
+        for (const Scratch::Replaced& r : scratch_.replaced) {
+            a_.text += line_.substr(at, r.from - at);
+            a_.text += std::u32string_view(scratch_.replacements).substr(r.at, r.size);
             at = r.to;
         }
-        a.text += line.substr(at);
+        a_.text += line_.substr(at);
         // Each stretch was judged with its neighbours only; whether the
         // line's accented letters share a language is a matter of the line.
-        const std::uint32_t clash = languageClash(a.text);
-        if (judge)
-            a.gain += static_cast<std::int64_t>(languageClash(line)) - clash -
-                      undecodedCost * static_cast<std::int64_t>(a.undecoded);
+        const std::uint32_t clash = languageClash(a_.text);
+        if (options_.judge)
+            a_.gain += static_cast<std::int64_t>(languageClash(line_)) - clash -
+                       undecodedCost * static_cast<std::int64_t>(a_.undecoded);
         // A single-byte page read as another changes letters for letters:
         // the letters it gives must be one language's.
-        if (written.kind == PageTable::Kind::single && clash > 0)
-            a.changed = false;
+        if (written_.kind == PageTable::Kind::single && clash > 0)
+            a_.changed = false;
     }
-    return a;
+
+    const Tables& t_;
+    std::u32string_view line_;
+    bool latinLine_;
+    const PageTable& written_;
+    UndoOptions options_;
+    const std::vector<std::uint16_t>& bytesOf_;
+    bool unreadLatin_ = false;
+    Attempt a_;
+    std::size_t islandStart_ = 0;
+    std::size_t islandLost_ = 0;
+    std::uint32_t islandReplacements_ = 0; // U+FFFD decoded from its own bytes
+    Scratch& scratch_ = threadScratch();
+
+    static Scratch& threadScratch()
+    {
+        thread_local Scratch scratch;
+        return scratch;
+    }
+};
+
+Attempt undo(const Tables& t, const Line& line, const PageTable& written, const PageTable& read,
+             UndoOptions options = {})
+{
+    return Undo(t, line, written, read, options).run();
 }
 
 constexpr std::int64_t ambiguityMargin = 20;
