@@ -440,108 +440,155 @@ bool Repairer::suspicious(std::string_view utf8) const
     return suspicious(std::u32string_view(line));
 }
 
-LineRepair Repairer::repair(std::u32string_view line) const
-{
-    LineRepair result;
-    if (line.find(hotMemory) != std::u32string_view::npos ||
-        line.find(clearedHeap) != std::u32string_view::npos) {
-        result.leftAlone = "uninitialised memory (bytes CC or CD) read as 936";
-        return result;
+namespace {
+
+// One round of the repair: every pair of pages tried on the line as it now
+// stands, and the reading that gains most, unless another reading that gives
+// other text gains about as much.
+class Round {
+public:
+    Round(const Tables& t, std::u32string_view current, std::size_t done) : t_(t), current_(current), done_(done)
+    {
     }
-    if (!suspicious(line))
-        return result;
-    // Half or more of its characters above ASCII U+FFFD: read as UTF-8 with
-    // its bytes replaced, nothing is left to repair (what survived is chance).
-    const auto above = static_cast<std::size_t>(
-        std::count_if(line.begin(), line.end(), [](char32_t c) { return c >= 0x80; }));
-    const auto replaced = static_cast<std::size_t>(std::count(line.begin(), line.end(), replacementCharacter));
-    if (replaced * 2 >= above && replaced > 0) {
-        result.leftAlone = replacedBytes;
-        return result;
-    }
-    const Tables& t = *tables_;
-    std::u32string current(line);
-    std::vector<Garbling> undone;
-    std::size_t lost = 0;
-    while (undone.size() < 3) {
+
+    struct Choice {
         std::optional<Attempt> best;
-        std::vector<Garbling> bestSteps;
+        std::vector<Garbling> steps;
         bool ambiguous = false;
-        // Two readings of the same written page that take each of the line's
-        // characters back to the same bytes, where both read it, are one
-        // reading: the one that undoes more of the line is the better
-        // (1252 reads all that ISO-8859-1 reads and more).
-        auto oneReading = [&](const std::vector<Garbling>& x, const std::vector<Garbling>& y) {
-            if (x.size() != 1 || y.size() != 1 || x[0].written != y[0].written)
-                return false;
-            const PageTable* px = t.page(x[0].readAs);
-            const PageTable* py = t.page(y[0].readAs);
-            if (!px || !py || px->kind != PageTable::Kind::single || py->kind != PageTable::Kind::single)
-                return false;
-            return std::all_of(current.begin(), current.end(), [&](char32_t c) {
-                if (c < 0x80 || c > 0xFFFF)
-                    return true;
-                const std::uint16_t bx = px->bytesOf[c], by = py->bytesOf[c];
-                return bx == 0 || by == 0 || bx == by;
-            });
-        };
-        auto consider = [&](Attempt a, std::vector<Garbling> steps) {
-            if (!a.changed || a.gain < (steps[0].written >= 1250 && steps[0].written <= 1258 ? singleByteLineMargin : lineMargin))
-                return;
-            // Two readings that give different texts of about the same
-            // plausibility cannot be told apart.
-            if (!best || a.gain > best->gain) {
-                ambiguous = best && best->text != a.text && a.gain - best->gain < ambiguityMargin &&
-                            !oneReading(steps, bestSteps);
-                best = std::move(a);
-                bestSteps = std::move(steps);
-            } else if (best->text != a.text && best->gain - a.gain < ambiguityMargin && !oneReading(steps, bestSteps)) {
-                ambiguous = true;
-            }
-        };
-        std::optional<std::uint32_t> currentCost; // textCost(current), once asked for
-        const Line currentLine(current);
-        for (const auto& [w, r] : t.pairs) {
-            const PageTable& written = t.pages[w];
-            const PageTable& read = t.pages[r];
+    };
+
+    Choice choose()
+    {
+        const Line line(current_);
+        for (const auto& [w, r] : t_.pairs) {
+            const PageTable& written = t_.pages[w];
+            const PageTable& read = t_.pages[r];
             const Garbling step{written.number, read.number};
-            Attempt a = undo(t, currentLine, written, read);
+            Attempt a = undo(t_, line, written, read);
             // Where the reading page has two byte pairs for some character,
             // the choice that reads better is taken.
             if (read.hasDuplicates) {
-                Attempt other = undo(t, currentLine, written, read, {.lastChoice = true});
+                Attempt other = undo(t_, line, written, read, {.lastChoice = true});
                 if (other.changed && (!a.changed || other.gain > a.gain))
                     a = std::move(other);
             }
             consider(std::move(a), {step});
             // UTF-8 read as a single-byte page twice over: the first reading
             // undone is still garbled, so the two are judged together.
-            if (undone.size() < 2 && written.kind == PageTable::Kind::utf8 &&
-                read.kind == PageTable::Kind::single) {
-                Attempt first = undo(t, currentLine, written, read, {.judge = false});
-                if (!first.changed)
-                    continue;
-                Attempt second = undo(t, Line(first.text), written, read);
-                if (!second.changed)
-                    continue;
-                if (!currentCost)
-                    currentCost = textCost(t.costs, current, 0);
-                second.gain = static_cast<std::int64_t>(*currentCost) - textCost(t.costs, second.text, written.number);
-                second.lost = std::max(first.lost, second.lost);
-                consider(std::move(second), {step, step});
-            }
+            if (done_ < 2 && written.kind == PageTable::Kind::utf8 && read.kind == PageTable::Kind::single)
+                twoRounds(line, written, read, step);
         }
-        if (!best)
+        return std::move(choice_);
+    }
+
+private:
+    void twoRounds(const Line& line, const PageTable& written, const PageTable& read, Garbling step)
+    {
+        Attempt first = undo(t_, line, written, read, {.judge = false});
+        if (!first.changed)
+            return;
+        Attempt second = undo(t_, Line(first.text), written, read);
+        if (!second.changed)
+            return;
+        if (!currentCost_)
+            currentCost_ = textCost(t_.costs, current_, 0);
+        second.gain = static_cast<std::int64_t>(*currentCost_) - textCost(t_.costs, second.text, written.number);
+        second.lost = std::max(first.lost, second.lost);
+        consider(std::move(second), {step, step});
+    }
+
+    void consider(Attempt a, std::vector<Garbling> steps)
+    {
+        const bool singleByte = steps[0].written >= 1250 && steps[0].written <= 1258;
+        if (!a.changed || a.gain < (singleByte ? singleByteLineMargin : lineMargin))
+            return;
+        // Two readings that give different texts of about the same
+        // plausibility cannot be told apart.
+        std::optional<Attempt>& best = choice_.best;
+        if (!best || a.gain > best->gain) {
+            choice_.ambiguous = best && best->text != a.text && a.gain - best->gain < ambiguityMargin &&
+                                !oneReading(steps, choice_.steps);
+            best = std::move(a);
+            choice_.steps = std::move(steps);
+        } else if (best->text != a.text && best->gain - a.gain < ambiguityMargin &&
+                   !oneReading(steps, choice_.steps)) {
+            choice_.ambiguous = true;
+        }
+    }
+
+    // Two readings of the same written page that take each of the line's
+    // characters back to the same bytes, where both read it, are one
+    // reading: the one that undoes more of the line is the better (1252 reads
+    // all that ISO-8859-1 reads and more).
+    bool oneReading(const std::vector<Garbling>& x, const std::vector<Garbling>& y) const
+    {
+        if (x.size() != 1 || y.size() != 1 || x[0].written != y[0].written)
+            return false;
+        const PageTable* px = t_.page(x[0].readAs);
+        const PageTable* py = t_.page(y[0].readAs);
+        if (!px || !py || px->kind != PageTable::Kind::single || py->kind != PageTable::Kind::single)
+            return false;
+        return std::all_of(current_.begin(), current_.end(), [&](char32_t c) {
+            if (c < 0x80 || c > 0xFFFF)
+                return true;
+            const std::uint16_t bx = px->bytesOf[c], by = py->bytesOf[c];
+            return bx == 0 || by == 0 || bx == by;
+        });
+    }
+
+    const Tables& t_;
+    std::u32string_view current_;
+    std::size_t done_; // readings undone in earlier rounds
+    Choice choice_;
+    std::optional<std::uint32_t> currentCost_; // textCost(current), once asked for
+};
+
+// Why a line is left alone before any reading is tried, if it is.
+std::string_view leftAloneBeforehand(std::u32string_view line)
+{
+    if (line.find(hotMemory) != std::u32string_view::npos || line.find(clearedHeap) != std::u32string_view::npos)
+        return "uninitialised memory (bytes CC or CD) read as 936";
+    return {};
+}
+
+// Half or more of its characters above ASCII U+FFFD: read as UTF-8 with its
+// bytes replaced, nothing is left to repair (what survived is chance).
+bool mostlyReplaced(std::u32string_view line)
+{
+    const auto above = static_cast<std::size_t>(
+        std::count_if(line.begin(), line.end(), [](char32_t c) { return c >= 0x80; }));
+    const auto replaced = static_cast<std::size_t>(std::count(line.begin(), line.end(), replacementCharacter));
+    return replaced * 2 >= above && replaced > 0;
+}
+
+} // namespace
+
+LineRepair Repairer::repair(std::u32string_view line) const
+{
+    LineRepair result;
+    result.leftAlone = leftAloneBeforehand(line);
+    if (!result.leftAlone.empty() || !suspicious(line))
+        return result;
+    if (mostlyReplaced(line)) {
+        result.leftAlone = replacedBytes;
+        return result;
+    }
+    std::u32string current(line);
+    std::vector<Garbling> undone;
+    std::size_t lost = 0;
+    while (undone.size() < 3) {
+        Round::Choice choice = Round(*tables_, current, undone.size()).choose();
+        if (!choice.best)
             break;
-        if (ambiguous) {
+        if (choice.ambiguous) {
             if (undone.empty())
                 result.leftAlone = "two readings are about as likely";
             break;
         }
-        current = std::move(best->text);
+        current = std::move(choice.best->text);
         // A later round reads an earlier round's U+FFFD as lost again.
-        lost = std::max(lost, best->lost);
-        undone.insert(undone.end(), bestSteps.begin(), bestSteps.end());
+        lost = std::max(lost, choice.best->lost);
+        undone.insert(undone.end(), choice.steps.begin(), choice.steps.end());
     }
     if (undone.empty()) {
         if (result.leftAlone.empty() && line.find(replacementCharacter) != std::u32string_view::npos)
