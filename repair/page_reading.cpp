@@ -13,16 +13,10 @@ bool isDualPage(unsigned number)
     return number == 932 || number == 936 || number == 949 || number == 950;
 }
 
-} // namespace
-
-PageTable tableOf(const CodePage& page)
+// The page's readings of single bytes and, for a page of two-byte
+// characters, of each lead and trail byte pair.
+void readBytes(PageTable& t, const CodePage& page)
 {
-    PageTable t;
-    t.number = page.number();
-    if (t.number == 65001) {
-        t.kind = PageTable::Kind::utf8;
-        return t;
-    }
     t.bytesOf.assign(0x10000, 0);
     for (unsigned b = 0; b < 0x100; ++b) {
         const char16_t c = b < 0x80 ? static_cast<char16_t>(b) : page.decodeByte(static_cast<unsigned char>(b));
@@ -43,6 +37,12 @@ PageTable tableOf(const CodePage& page)
             }
         }
     }
+}
+
+// Each reading back to the bytes it came from (the first where there are
+// several), with what Windows reads beyond the page's own table.
+void takeReadingsBack(PageTable& t)
+{
     for (unsigned b = 0x80; b < 0x100; ++b)
         if (t.single[b] != none && t.bytesOf[t.single[b]] == 0)
             t.bytesOf[t.single[b]] = static_cast<std::uint16_t>(b);
@@ -57,48 +57,69 @@ PageTable tableOf(const CodePage& page)
             if (t.bytesOf[0xF8F0 + i] == 0)
                 t.bytesOf[0xF8F0 + i] = bytes[i];
     }
-    // Other readers of 950 (Python's codecs among them) take the
-    // user-defined rows C6A1 to C7FC as ETEN's extension of Big5: kana,
-    // Cyrillic and numbered symbols, where Windows and ICU read private-use
-    // characters. A character none of the page's own codes reads as is taken
-    // back to its ETEN bytes.
-    if (t.number == 950) {
-        struct Run {
-            std::uint16_t first, last; // bytes, in one row
-            char16_t character;        // what `first` reads as
-        };
-        static constexpr Run eten[] = {
-            {0xC6A1, 0xC6A1, u'\u30FE'}, {0xC6A2, 0xC6A3, u'\u309D'}, {0xC6A4, 0xC6A4, u'\u3005'},
-            {0xC6A5, 0xC6F7, u'\u3041'}, {0xC6F8, 0xC6FE, u'\u30A1'}, {0xC740, 0xC77E, u'\u30A8'},
-            {0xC7A1, 0xC7B0, u'\u30E7'}, {0xC7B1, 0xC7B2, u'\u0414'}, {0xC7B3, 0xC7B3, u'\u0401'},
-            {0xC7B4, 0xC7BA, u'\u0416'}, {0xC7BB, 0xC7CD, u'\u0423'}, {0xC7CE, 0xC7CE, u'\u0451'},
-            {0xC7CF, 0xC7E8, u'\u0436'}, {0xC7E9, 0xC7F2, u'\u2460'}, {0xC7F3, 0xC7FC, u'\u2474'},
-        };
-        for (const Run& r : eten)
-            for (unsigned v = r.first; v <= r.last; ++v) {
-                const auto c = static_cast<char16_t>(r.character + (v - r.first));
-                if (t.bytesOf[c] == 0)
-                    t.bytesOf[c] = static_cast<std::uint16_t>(v);
-            }
-    }
     // Windows reads a byte the page leaves unassigned in 80 to 9F (1252's
     // 81, 8D, 8F, 90, 9D) as the C1 control of the same value.
     for (unsigned b = 0x80; b < 0xA0; ++b)
         if (t.single[b] == none && !t.lead[b] && t.bytesOf[b] == 0)
             t.bytesOf[b] = static_cast<std::uint16_t>(b);
-    // Some characters are read from two byte pairs (932 has IBM's and NEC's
-    // copies of the same kanji): bytesOf keeps the first, lastBytesOf the
-    // last, and the repair tries both.
-    if (t.kind == PageTable::Kind::dual) {
-        std::vector<std::uint16_t> last = t.bytesOf;
-        for (unsigned v = 0x8100; v < 0x10000; ++v)
-            if (t.pair[v] != none && last[t.pair[v]] != v) {
-                last[t.pair[v]] = static_cast<std::uint16_t>(v);
-                t.hasDuplicates = true;
-            }
-        if (t.hasDuplicates)
-            t.lastBytesOf = std::move(last);
+}
+
+// Other readers of 950 (Python's codecs among them) take the user-defined
+// rows C6A1 to C7FC as ETEN's extension of Big5: kana, Cyrillic and numbered
+// symbols, where Windows and ICU read private-use characters. A character
+// none of the page's own codes reads as is taken back to its ETEN bytes.
+void addEtenRows(PageTable& t)
+{
+    struct Run {
+        std::uint16_t first, last; // bytes, in one row
+        char16_t character;        // what `first` reads as
+    };
+    static constexpr Run eten[] = {
+        {0xC6A1, 0xC6A1, u'\u30FE'}, {0xC6A2, 0xC6A3, u'\u309D'}, {0xC6A4, 0xC6A4, u'\u3005'},
+        {0xC6A5, 0xC6F7, u'\u3041'}, {0xC6F8, 0xC6FE, u'\u30A1'}, {0xC740, 0xC77E, u'\u30A8'},
+        {0xC7A1, 0xC7B0, u'\u30E7'}, {0xC7B1, 0xC7B2, u'\u0414'}, {0xC7B3, 0xC7B3, u'\u0401'},
+        {0xC7B4, 0xC7BA, u'\u0416'}, {0xC7BB, 0xC7CD, u'\u0423'}, {0xC7CE, 0xC7CE, u'\u0451'},
+        {0xC7CF, 0xC7E8, u'\u0436'}, {0xC7E9, 0xC7F2, u'\u2460'}, {0xC7F3, 0xC7FC, u'\u2474'},
+    };
+    for (const Run& r : eten)
+        for (unsigned v = r.first; v <= r.last; ++v) {
+            const auto c = static_cast<char16_t>(r.character + (v - r.first));
+            if (t.bytesOf[c] == 0)
+                t.bytesOf[c] = static_cast<std::uint16_t>(v);
+        }
+}
+
+// Some characters are read from two byte pairs (932 has IBM's and NEC's
+// copies of the same kanji): bytesOf keeps the first, lastBytesOf the last,
+// and the repair tries both.
+void addDuplicates(PageTable& t)
+{
+    std::vector<std::uint16_t> last = t.bytesOf;
+    for (unsigned v = 0x8100; v < 0x10000; ++v)
+        if (t.pair[v] != none && last[t.pair[v]] != v) {
+            last[t.pair[v]] = static_cast<std::uint16_t>(v);
+            t.hasDuplicates = true;
+        }
+    if (t.hasDuplicates)
+        t.lastBytesOf = std::move(last);
+}
+
+} // namespace
+
+PageTable tableOf(const CodePage& page)
+{
+    PageTable t;
+    t.number = page.number();
+    if (t.number == 65001) {
+        t.kind = PageTable::Kind::utf8;
+        return t;
     }
+    readBytes(t, page);
+    takeReadingsBack(t);
+    if (t.number == 950)
+        addEtenRows(t);
+    if (t.kind == PageTable::Kind::dual)
+        addDuplicates(t);
     return t;
 }
 
