@@ -123,6 +123,14 @@ PageTable tableOf(const CodePage& page)
     return t;
 }
 
+const PageTable* findPage(const std::vector<PageTable>& pages, unsigned number)
+{
+    for (const PageTable& p : pages)
+        if (p.number == number)
+            return &p;
+    return nullptr;
+}
+
 namespace {
 
 bool isContinuation(int b) { return b >= 0x80 && b <= 0xBF; }

@@ -21,13 +21,7 @@ struct Repairer::Tables {
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
     CostTable costs;
 
-    const PageTable* page(unsigned number) const
-    {
-        for (const PageTable& p : pages)
-            if (p.number == number)
-                return &p;
-        return nullptr;
-    }
+    const PageTable* page(unsigned number) const { return findPage(pages, number); }
 };
 
 namespace {
@@ -239,11 +233,11 @@ private:
             judged += line_.substr(end, to - end);
             const std::u32string_view around = line_.substr(from, to - from);
             const std::uint32_t before =
-                textCost(t_.costs, around, 0) + (latinLine_ ? cjkAmongLatinCost * cjkRuns(around) : 0);
+                textCost(t_.costs, around, 0) + (latinLine_ ? cjkAmongLatin(around) : 0);
             // A U+FFFD that was in the text before it was read (锟斤拷 is two
             // of them read as 936) is no loss.
             const std::uint32_t after = textCost(t_.costs, judged, written_.number) - islandReplacements_ * 80 +
-                                        (latinLine_ ? cjkAmongLatinCost * cjkRuns(judged) : 0);
+                                        (latinLine_ ? cjkAmongLatin(judged) : 0);
             if (options_.judge ? clearlyBetter(before, after, written_.kind == PageTable::Kind::single)
                                : islandLost_ == 0) {
                 scratch_.replaced.push_back({islandStart_, end, scratch_.replacements.size(), candidate.size()});
@@ -356,10 +350,8 @@ Repairer::Repairer()
         if (isSupportedCodePage(number))
             t->pages.push_back(tableOf(CodePage::open(number)));
     auto index = [&](unsigned number) -> std::optional<std::size_t> {
-        for (std::size_t i = 0; i < t->pages.size(); ++i)
-            if (t->pages[i].number == number)
-                return i;
-        return std::nullopt;
+        const PageTable* p = t->page(number);
+        return p ? std::optional(static_cast<std::size_t>(p - t->pages.data())) : std::nullopt;
     };
     struct Readers {
         unsigned readAs;
@@ -418,7 +410,7 @@ bool Repairer::suspicious(std::u32string_view line) const
     const std::uint32_t cost = textCost(t.costs, line, 0);
     if (cost >= characters + 30)
         return true;
-    return cjk && isLatinLine(line) && cost + cjkAmongLatinCost * cjkRuns(line) >= characters + 30;
+    return cjk && isLatinLine(line) && cost + cjkAmongLatin(line) >= characters + 30;
 }
 
 bool Repairer::suspicious(std::string_view utf8) const

@@ -448,8 +448,10 @@ bool isLatinLine(std::u32string_view text)
     return latin > 0 && latin >= 3 * cjk;
 }
 
-std::uint32_t cjkRuns(std::u32string_view text)
+std::uint32_t cjkAmongLatin(std::u32string_view text)
 {
+    // What each run of CJK characters costs.
+    constexpr std::uint32_t cjkAmongLatinCost = 40;
     std::uint32_t runs = 0;
     bool inRun = false;
     for (char32_t c : text) {
@@ -457,21 +459,15 @@ std::uint32_t cjkRuns(std::u32string_view text)
         runs += isCjk(s) && !inRun;
         inRun = isCjk(s);
     }
-    return runs;
+    return cjkAmongLatinCost * runs;
 }
 
 CostTable costTable(const std::vector<PageTable>& pages)
 {
     CostTable t;
-    auto pageOf = [&pages](unsigned number) -> const PageTable* {
-        for (const PageTable& p : pages)
-            if (p.number == number)
-                return &p;
-        return nullptr;
-    };
     t.flags.assign(0x10000, 0);
     auto mark = [&](unsigned number, unsigned from, unsigned to, std::uint8_t flag) {
-        const PageTable* p = pageOf(number);
+        const PageTable* p = findPage(pages, number);
         if (!p || p->kind != PageTable::Kind::dual)
             return;
         for (unsigned v = from; v <= to; ++v)

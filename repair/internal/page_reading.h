@@ -36,6 +36,9 @@ struct PageTable {
 // codecs) take back to bytes that the page's own table does not.
 PageTable tableOf(const CodePage& page);
 
+// The table of code page `number` among `pages`, or nullptr.
+const PageTable* findPage(const std::vector<PageTable>& pages, unsigned number);
+
 // In the bytes of a line taken back through a reading: a byte the reading
 // had lost (its character was U+FFFD).
 inline constexpr int gap = -1;

@@ -88,14 +88,12 @@ std::uint32_t textCost(const CostTable& t, std::u32string_view text, unsigned pa
 // What textCost charges a line whose accented letters share no language.
 std::uint32_t languageClash(std::u32string_view text);
 
+// Whether the line is mostly Latin letters.
+bool isLatinLine(std::u32string_view text);
+
 // A line of Latin text with a few CJK characters among its words ("il suo
 // valore 猫 una lista": è read as 936) is a reading of its Latin letters, not
-// Chinese: each run of CJK characters in it is charged this much.
-inline constexpr std::uint32_t cjkAmongLatinCost = 40;
-
-// Whether the line is mostly Latin letters, and how many runs of CJK
-// characters it holds.
-bool isLatinLine(std::u32string_view text);
-std::uint32_t cjkRuns(std::u32string_view text);
+// Chinese: what the runs of CJK characters in `text` cost in such a line.
+std::uint32_t cjkAmongLatin(std::u32string_view text);
 
 } // namespace durerur::repairing
