@@ -10,32 +10,32 @@
 # letter not in LETTERS, or one without its value, prints "usage: USAGE" and
 # ends the script with exit status 2.
 read_options() {
-  local letters=$1 usage=$2
-  shift 2
-  while [[ "${1:-}" == -? && "$1" != -- ]]; do
-    if [[ $letters != *"${1#-}"* || $# -lt 2 ]]; then
-      echo "usage: $usage" >&2
-      exit 2
-    fi
-    case $1 in
-    -n) runs=$2 ;;
-    -s) size_mib=$2 ;;
-    -m) memory_mib=$2 ;;
-    esac
+    local letters=$1 usage=$2
     shift 2
-  done
-  [[ "${1:-}" != -- ]] || shift
-  operands=("$@")
+    while [[ "${1:-}" == -? && "$1" != -- ]]; do
+        if [[ $letters != *"${1#-}"* || $# -lt 2 ]]; then
+            echo "usage: $usage" >&2
+            exit 2
+        fi
+        case $1 in
+        -n) runs=$2 ;;
+        -s) size_mib=$2 ;;
+        -m) memory_mib=$2 ;;
+        esac
+        shift 2
+    done
+    [[ "${1:-}" != -- ]] || shift
+    operands=("$@")
 }
 
 # peak_kib "MAKE INPUT" COMMAND...: the peak resident memory in KiB of
 # COMMAND reading what the shell command MAKE INPUT writes, its output
 # thrown away; only COMMAND is measured.
 peak_kib() {
-  local make=$1
-  shift
-  sh -c "$make" | /usr/bin/time -f '%M' -o "$scratch/time" "$@" >/dev/null
-  cat "$scratch/time"
+    local make=$1
+    shift
+    sh -c "$make" | /usr/bin/time -f '%M' -o "$scratch/time" "$@" >/dev/null
+    cat "$scratch/time"
 }
 
 # cpu FILE COMMAND...: the CPU seconds (user + sys, children included) of one

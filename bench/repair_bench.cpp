@@ -68,6 +68,8 @@ void BM_Repair_GarbledLine(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(line.utf8.size()));
 }
-BENCHMARK(BM_Repair_GarbledLine)->DenseRange(0, static_cast<std::int64_t>(std::size(garbledLines)) - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Repair_GarbledLine)
+    ->DenseRange(0, static_cast<std::int64_t>(std::size(garbledLines)) - 1)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -6,8 +6,8 @@
 
 #include "cli.h"
 #include "command.h"
-#include "info/char_info.h"
 #include "conversion/code_reader.h"
+#include "info/char_info.h"
 
 namespace durerur::cli {
 namespace {

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "notation.h"
 #include "internal/text_parts.h"
+#include "notation.h"
 
 namespace durerur {
 namespace {

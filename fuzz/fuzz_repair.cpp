@@ -15,9 +15,9 @@
 #include <string>
 
 #include "conversion/code_page.h"
-#include "repair/repair.h"
 #include "conversion/utf8.h"
 #include "fuzz_input.h"
+#include "repair/repair.h"
 
 namespace {
 

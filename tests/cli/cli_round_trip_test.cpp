@@ -16,8 +16,8 @@
 
 #include "conversion/code_page.h"
 #include "conversion/codes_to_text.h"
-#include "info/table.h"
 #include "conversion/utf8.h"
+#include "info/table.h"
 #include "output_reader.h"
 
 namespace durerur {

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "cli.h"
-#include "in_process.h"
 #include "command.h"
-#include "info/char_info.h"
 #include "conversion/code_page.h"
+#include "in_process.h"
+#include "info/char_info.h"
 #include "output_reader.h"
 
 namespace durerur {

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "conversion/utf8.h"
 #include "info/char_info.h"
 #include "info/table.h"
 #include "info/unicode_data.h"
-#include "conversion/utf8.h"
 #include "output_reader.h"
 #include "platform.h"
 #include "test_support.h"

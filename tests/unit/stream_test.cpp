@@ -280,8 +280,8 @@ TEST(LineReader, LongLineComesInPartsAndWhole)
         EXPECT_EQ(joined, longLine + (last ? "\n" : "\r\n"));
         // With a final end the input always has a last line, here an empty one.
         const std::vector<std::string> rest = readLines(lines);
-        const std::vector<std::string> expected = last ? std::vector<std::string>{} : std::vector<std::string>{
-                                                                                        "cd|\\n", "|\\n"};
+        const std::vector<std::string> expected =
+            last ? std::vector<std::string>{} : std::vector<std::string>{"cd|\\n", "|\\n"};
         EXPECT_EQ(rest, expected);
     }
 }
