@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <cstdio>
+#include <cstdlib>
 
 #include "conversion/code_page.h"
 #include "conversion/utf8.h"
@@ -19,7 +21,7 @@ struct Repairer::Tables {
     std::vector<PageTable> pages;
     // The pairs tried, as indexes into pages: written, read as.
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    CostTable costs;
+    TextModel model;
 
     const PageTable* page(unsigned number) const { return findPage(pages, number); }
 };
@@ -40,31 +42,22 @@ struct Attempt {
     bool changed = false;
 };
 
-// Whether `candidate` is clearly better than `original` (costs in tenths).
-// A single-byte page changes a letter for a letter and keeps the others,
-// which then weigh on both sides alike: its share is larger.
-bool clearlyBetter(std::uint32_t original, std::uint32_t candidate, bool singleByte)
-{
-    return candidate + 15 <= original && candidate * 20 <= original * (singleByte ? 19u : 14u);
-}
+// Costs and gains are the model's, in tenths of a nat (ln of how many times
+// more likely a text is).
 
-// What a line's repairs must gain together.
-constexpr std::int64_t lineMargin = 50;
-// The same for text written in a single-byte page, which changes a letter for
-// a letter (Polish "mieæ" is "mieć").
-constexpr std::int64_t singleByteLineMargin = 40;
+// What an island's text must gain, judged with its neighbours, to be taken.
+constexpr std::int64_t islandMargin = 20;
+
+// What a line's repair must gain over the line as it stands.
+constexpr std::int64_t lineMargin = 60;
 
 // What each stretch the written page cannot decode takes from a reading's
 // gain: a line garbled through that page decodes whole.
 constexpr std::int64_t undecodedCost = 20;
 
-// A line as undo reads it: its text, and whether it is mostly Latin letters
-// (isLatinLine), found once for all the pairs tried on it.
-struct Line {
-    explicit Line(std::u32string_view line) : text(line), latin(isLatinLine(line)) {}
-    std::u32string_view text;
-    bool latin;
-};
+// A U+FFFD that was in the text before it was read (锟斤拷 is two of them
+// read as 936) is no loss: what each such character is credited.
+constexpr std::int64_t replacedInTextCredit = 80;
 
 struct UndoOptions {
     // Whether each stretch is judged; false takes every stretch that decodes
@@ -82,8 +75,9 @@ struct UndoOptions {
 // clearly more plausible (or, without judging, when it lost nothing).
 class Undo {
 public:
-    Undo(const Tables& t, const Line& line, const PageTable& written, const PageTable& read, UndoOptions options)
-        : t_(t), line_(line.text), latinLine_(line.latin), written_(written), options_(options),
+    Undo(const Tables& t, std::u32string_view line, const PageTable& written, const PageTable& read,
+         UndoOptions options)
+        : t_(t), line_(line), written_(written), options_(options),
           bytesOf_(options.lastChoice ? read.lastBytesOf : read.bytesOf)
     {
     }
@@ -231,19 +225,15 @@ private:
                 judged += line_[from];
             judged += candidate;
             judged += line_.substr(end, to - end);
-            const std::u32string_view around = line_.substr(from, to - from);
-            const std::uint32_t before =
-                textCost(t_.costs, around, 0) + (latinLine_ ? cjkAmongLatin(around) : 0);
-            // A U+FFFD that was in the text before it was read (锟斤拷 is two
-            // of them read as 936) is no loss.
-            const std::uint32_t after = textCost(t_.costs, judged, written_.number) - islandReplacements_ * 80 +
-                                        (latinLine_ ? cjkAmongLatin(judged) : 0);
-            if (options_.judge ? clearlyBetter(before, after, written_.kind == PageTable::Kind::single)
-                               : islandLost_ == 0) {
+            const TextModel::Ends ends{.start = from == 0, .end = to == line_.size()};
+            const auto before = static_cast<std::int64_t>(t_.model.cost(line_.substr(from, to - from), ends));
+            const std::int64_t after = static_cast<std::int64_t>(t_.model.cost(judged, ends)) -
+                                       replacedInTextCredit * islandReplacements_;
+            if (options_.judge ? after + islandMargin <= before : islandLost_ == 0) {
                 scratch_.replaced.push_back({islandStart_, end, scratch_.replacements.size(), candidate.size()});
                 scratch_.replacements += candidate;
-                a_.gain += static_cast<std::int64_t>(before) - after;
                 a_.lost += islandLost_;
+                replacedInText_ += islandReplacements_;
                 a_.changed = true;
             }
         }
@@ -280,8 +270,8 @@ private:
                std::none_of(firstNew, lastNew.base(), [](char32_t x) { return isCjk(scriptOf(x)); });
     }
 
-    // The line with the islands taken; the line's clash and the undecoded
-    // stretches weigh on the gain.
+    // The line with the islands taken, and what it gains as a whole; the
+    // undecoded stretches weigh on the gain.
     void finish()
     {
         std::size_t at = 0;
@@ -291,21 +281,14 @@ private:
             at = r.to;
         }
         a_.text += line_.substr(at);
-        // Each stretch was judged with its neighbours only; whether the
-        // line's accented letters share a language is a matter of the line.
-        const std::uint32_t clash = languageClash(a_.text);
         if (options_.judge)
-            a_.gain += static_cast<std::int64_t>(languageClash(line_)) - clash -
-                       undecodedCost * static_cast<std::int64_t>(a_.undecoded);
-        // A single-byte page read as another changes letters for letters:
-        // the letters it gives must be one language's.
-        if (written_.kind == PageTable::Kind::single && clash > 0)
-            a_.changed = false;
+            a_.gain = static_cast<std::int64_t>(t_.model.lineCost(line_)) - t_.model.lineCost(a_.text) +
+                      replacedInTextCredit * static_cast<std::int64_t>(replacedInText_) -
+                      undecodedCost * static_cast<std::int64_t>(a_.undecoded);
     }
 
     const Tables& t_;
     std::u32string_view line_;
-    bool latinLine_;
     const PageTable& written_;
     UndoOptions options_;
     const std::vector<std::uint16_t>& bytesOf_;
@@ -314,6 +297,7 @@ private:
     std::size_t islandStart_ = 0;
     std::size_t islandLost_ = 0;
     std::uint32_t islandReplacements_ = 0; // U+FFFD decoded from its own bytes
+    std::uint32_t replacedInText_ = 0;     // the same, in the islands taken
     Scratch& scratch_ = threadScratch();
 
     static Scratch& threadScratch()
@@ -323,7 +307,7 @@ private:
     }
 };
 
-Attempt undo(const Tables& t, const Line& line, const PageTable& written, const PageTable& read,
+Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written, const PageTable& read,
              UndoOptions options = {})
 {
     return Undo(t, line, written, read, options).run();
@@ -333,8 +317,14 @@ constexpr std::int64_t ambiguityMargin = 20;
 
 constexpr std::string_view replacedBytes = "its bytes were already replaced (U+FFFD) when it was read";
 
-// A character that costs this much (æ, ³, 罈, ｫ) gets a line a closer look.
-constexpr std::uint32_t suspiciousCost = 55;
+// A line with a step from one character to the next that costs this much
+// (a character the model never saw, "Ã¨", "æ³") gets a closer look.
+constexpr std::uint32_t suspiciousStep = 70;
+
+// What a reading costs before its text is judged, by how often text is
+// garbled so: UTF-8 read as 1252, ISO-8859-1 or 936 and GBK read as 1252
+// are the common garblings; any other pair costs this much more.
+constexpr std::int64_t rarePairCost = 30;
 
 constexpr std::u32string_view hotMemory = U"\u70EB\u70EB";    // 烫烫: bytes CC CC
 constexpr std::u32string_view clearedHeap = U"\u5C6F\u5C6F";  // 屯屯: bytes CD CD
@@ -383,7 +373,6 @@ Repairer::Repairer()
         }
     }
 
-    t->costs = costTable(t->pages);
     tables_ = std::move(t);
 }
 
@@ -391,26 +380,7 @@ Repairer::~Repairer() = default;
 
 bool Repairer::suspicious(std::u32string_view line) const
 {
-    const Tables& t = *tables_;
-    std::uint32_t characters = 0;
-    bool any = false, cjk = false;
-    for (char32_t c : line) {
-        if (c < 0x80)
-            continue;
-        const std::uint32_t cost = unitCost(t.costs, c);
-        if (cost >= suspiciousCost)
-            return true;
-        characters += cost;
-        any = true;
-        cjk = cjk || isCjk(scriptOf(c));
-    }
-    // Otherwise only what lies between characters can give a reading away.
-    if (!any)
-        return false;
-    const std::uint32_t cost = textCost(t.costs, line, 0);
-    if (cost >= characters + 30)
-        return true;
-    return cjk && isLatinLine(line) && cost + cjkAmongLatin(line) >= characters + 30;
+    return tables_->model.worstStep(line) >= suspiciousStep;
 }
 
 bool Repairer::suspicious(std::string_view utf8) const
@@ -434,6 +404,18 @@ bool Repairer::suspicious(std::string_view utf8) const
 
 namespace {
 
+// What the readings undone cost before their text is judged.
+std::int64_t priorCost(const std::vector<Garbling>& steps)
+{
+    std::int64_t cost = 0;
+    for (const Garbling& g : steps) {
+        const bool common = (g.written == 65001 && (g.readAs == 1252 || g.readAs == 28591 || g.readAs == 936)) ||
+                            (g.written == 936 && g.readAs == 1252);
+        cost += common ? 0 : rarePairCost;
+    }
+    return cost;
+}
+
 // One round of the repair: every pair of pages tried on the line as it now
 // stands, and the reading that gains most, unless another reading that gives
 // other text gains about as much.
@@ -451,7 +433,7 @@ public:
 
     Choice choose()
     {
-        const Line line(current_);
+        const std::u32string_view line = current_;
         for (const auto& [w, r] : t_.pairs) {
             const PageTable& written = t_.pages[w];
             const PageTable& read = t_.pages[r];
@@ -474,25 +456,27 @@ public:
     }
 
 private:
-    void twoRounds(const Line& line, const PageTable& written, const PageTable& read, Garbling step)
+    void twoRounds(std::u32string_view line, const PageTable& written, const PageTable& read, Garbling step)
     {
         Attempt first = undo(t_, line, written, read, {.judge = false});
         if (!first.changed)
             return;
-        Attempt second = undo(t_, Line(first.text), written, read);
+        Attempt second = undo(t_, first.text, written, read);
         if (!second.changed)
             return;
         if (!currentCost_)
-            currentCost_ = textCost(t_.costs, current_, 0);
-        second.gain = static_cast<std::int64_t>(*currentCost_) - textCost(t_.costs, second.text, written.number);
+            currentCost_ = t_.model.lineCost(current_);
+        second.gain = static_cast<std::int64_t>(*currentCost_) - t_.model.lineCost(second.text);
         second.lost = std::max(first.lost, second.lost);
         consider(std::move(second), {step, step});
     }
 
     void consider(Attempt a, std::vector<Garbling> steps)
     {
-        const bool singleByte = steps[0].written >= 1250 && steps[0].written <= 1258;
-        if (!a.changed || a.gain < (singleByte ? singleByteLineMargin : lineMargin))
+        a.gain -= priorCost(steps);
+        if (std::getenv("DURERUR_DEBUG") && a.changed)
+            std::fprintf(stderr, "  %u as %u x%zu: gain %lld\n", steps[0].written, steps[0].readAs, steps.size(), static_cast<long long>(a.gain));
+        if (!a.changed || a.gain < lineMargin)
             return;
         // Two readings that give different texts of about the same
         // plausibility cannot be told apart.
@@ -532,7 +516,7 @@ private:
     std::u32string_view current_;
     std::size_t done_; // readings undone in earlier rounds
     Choice choice_;
-    std::optional<std::uint32_t> currentCost_; // textCost(current), once asked for
+    std::optional<std::uint32_t> currentCost_; // the model's cost of current, once asked for
 };
 
 // Why a line is left alone before any reading is tried, if it is.

@@ -1,8 +1,7 @@
-// How plausible a line is as text someone wrote: what each character costs
-// (CostTable: how unlikely it is in real text, Chinese characters by how
-// much they are used) and what a line costs with the traces a wrong reading
-// leaves between its characters (textCost). The lower, the more plausible.
-// The repairer's own; not on its users' include path.
+// How plausible a line is as text someone wrote: a character bigram model
+// of real text, learned from Debian's text packages (scripts/text-model.py
+// writes its tables into text_model_data.h). The repairer's own; not on its
+// users' include path.
 #pragma once
 
 #include <array>
@@ -10,19 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "page_reading.h"
-
 namespace durerur::repairing {
-
-// What the code pages say about a character: which "most used" set holds it.
-enum CharFlag : std::uint8_t {
-    inGb2312First = 1,   // 936 B0A1 to D7FE
-    inBig5First = 2,     // 950 A440 to C67E
-    inJisFirst = 4,      // 932 889F to 9872
-    inKsHangul = 8,      // 949 B0A1 to C8FE, hangul
-    inKsHanja = 16,      // 949 CAA1 to FDFE
-    commonHangul = 32,   // among the syllables that make up most Korean text
-};
 
 enum class Script : std::uint8_t { blank, latin, latinExtra, cyrillic, greek, han, kana, hangul, thai, other };
 
@@ -64,36 +51,51 @@ inline bool isCjk(Script s) { return s == Script::han || s == Script::kana || s 
 inline bool isLatin(Script s) { return s == Script::latin || s == Script::latinExtra; }
 inline bool isAlphabetic(Script s) { return isLatin(s) || s == Script::cyrillic || s == Script::greek; }
 
-// What each BMP unit costs as a character of text, in tenths, and which
-// "most used" sets of the CJK pages hold it.
-struct CostTable {
-    std::vector<std::uint8_t> flags; // CharFlag
-    std::vector<std::uint8_t> cost;
-};
-
-// The table for the code pages the repairer reads (the sets come from the
-// CJK pages among them).
-CostTable costTable(const std::vector<PageTable>& pages);
-
-inline std::uint32_t unitCost(const CostTable& t, char32_t c)
-{
-    return c <= 0xFFFF ? t.cost[c] : 40;
+namespace model {
+struct Table;
 }
 
-// The cost of `text` as text written in `page` (0: any), in tenths: its
-// characters' costs, a page's own preferences, and the traces a wrong reading
-// leaves between characters.
-std::uint32_t textCost(const CostTable& t, std::u32string_view text, unsigned page);
+// -ln of a text's probability, in tenths of a nat: the lower, the more
+// plausible. Letters are read in lower case, every digit as 0 and a run of
+// spaces as one space, as the models were learned. A pooled model of all the
+// text learned judges pieces of a line; a whole line is judged by the model
+// of the family of languages it reads best in.
+class TextModel {
+public:
+    TextModel();
 
-// What textCost charges a line whose accented letters share no language.
-std::uint32_t languageClash(std::u32string_view text);
+    // Where a text begins or ends a line, the start or end of the line is
+    // part of what is judged.
+    struct Ends {
+        bool start;
+        bool end;
+    };
 
-// Whether the line is mostly Latin letters.
-bool isLatinLine(std::u32string_view text);
+    // A piece of a line, by the pooled model.
+    std::uint32_t cost(std::u32string_view text, Ends ends) const;
 
-// A line of Latin text with a few CJK characters among its words ("il suo
-// valore 猫 una lista": è read as 936) is a reading of its Latin letters, not
-// Chinese: what the runs of CJK characters in `text` cost in such a line.
-std::uint32_t cjkAmongLatin(std::u32string_view text);
+    // A whole line, by the family that it reads best in, with what the
+    // letters it holds of scripts other than the one most of them are in
+    // cost (how rare such lines are).
+    std::uint32_t lineCost(std::u32string_view line) const;
+
+    // The highest cost of a character after the one before it, over the
+    // characters above ASCII and those after them: what the least likely
+    // step in the text costs.
+    std::uint32_t worstStep(std::u32string_view text) const;
+
+private:
+    using Symbol = std::uint16_t;
+    Symbol symbolOf(char32_t c) const { return c <= 0xFFFF ? symbols_[c] : unknown_; }
+    std::uint32_t step(const model::Table& t, Symbol before, Symbol s) const;
+    std::uint32_t cost(const model::Table& t, std::u32string_view text, Ends ends) const;
+
+    std::vector<Symbol> symbols_; // per BMP character
+    // Per symbol: what being one of the characters a symbol of a kind
+    // stands for costs (0 for a character known by itself).
+    std::vector<std::uint8_t> memberCost_;
+    Symbol unknown_;              // a character the models never saw
+    Symbol space_;
+};
 
 } // namespace durerur::repairing
