@@ -41,7 +41,7 @@ spec.loader.exec_module(corpus)
 CHARS_PER_LANGUAGE = 2_000_000  # a language's cap, in characters
 DISCOUNT = 0.75                 # absolute discounting of bigram counts
 MIN_BIGRAM = 3                  # a bigram seen fewer times is left to the back-off
-MIN_FAMILY = 1_000_000         # characters a family's own model is learned from, at least
+MIN_FAMILY = 150_000           # characters a family's own model is learned from, at least
 MIN_SYMBOL = 5                  # a character seen fewer times is read as its kind
 SCALE = 10                      # costs in tenths of a nat
 MAX_COST = 255
@@ -148,9 +148,10 @@ def language_lines():
 # The families of languages with a model of their own; the pooled model of
 # them all is the first.
 FAMILIES = {
-    'latin': ['en', 'cs', 'da', 'de', 'es', 'fr', 'hu', 'it', 'nb', 'pl', 'pt_BR', 'ro', 'sv', 'vi',
-              'en-fortunes', 'cs-fortunes', 'de-fortunes', 'es-fortunes', 'it-fortunes', 'pl-fortunes'],
-    'cyrillic': ['ru', 'ru-fortunes'], 'greek': ['el'], 'chinese': ['zh_CN', 'zh_TW', 'zh-poems'], 'japanese': ['ja'],
+    'english': ['en', 'en-fortunes'], 'german': ['de', 'de-fortunes'], 'french': ['fr'],
+    'spanish': ['es', 'es-fortunes'], 'italian': ['it', 'it-fortunes'], 'portuguese': ['pt_BR'],
+    'nordic': ['da', 'nb', 'sv'], 'polish': ['pl', 'pl-fortunes'], 'czech': ['cs', 'cs-fortunes'],
+    'hungarian': ['hu'], 'romanian': ['ro'], 'vietnamese': ['vi'], 'russian': ['ru', 'ru-fortunes'], 'greek': ['el'], 'chinese': ['zh_CN', 'zh_TW', 'zh-poems'], 'japanese': ['ja'],
     'korean': ['ko', 'ko-faq'],
 }
 
@@ -269,7 +270,7 @@ def build():
     symbols = ['\n'] + sorted(known | rares, key=ord)
     index = {c: i for i, c in enumerate(symbols)}
     tables = {'pooled': table(pooled_unigrams, pooled_bigrams, symbols, index)}
-    # A family with too little text of its own (Greek) is judged by the
+    # A family with too little text of its own (Greek, Korean) is judged by the
     # pooled model only.
     for f in FAMILIES:
         if sum(unigrams[f].values()) >= MIN_FAMILY:
