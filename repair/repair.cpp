@@ -321,10 +321,18 @@ constexpr std::string_view replacedBytes = "its bytes were already replaced (U+F
 // (a character the model never saw, "Ã¨", "æ³") gets a closer look.
 constexpr std::uint32_t suspiciousStep = 70;
 
-// What a reading costs before its text is judged, by how often text is
-// garbled so: UTF-8 read as 1252, ISO-8859-1 or 936 and GBK read as 1252
-// are the common garblings; any other pair costs this much more.
-constexpr std::int64_t rarePairCost = 30;
+// What a reading costs before its text is judged, by how much less often
+// text is garbled so than UTF-8 read as 1252, ISO-8859-1 or 936 (the common
+// garblings, which cost nothing). Chosen on the tuning half of
+// `make bench-fix`: the least that keeps its clean lines, short and mixed
+// ones included, as they are.
+struct PriorCost {
+    std::int64_t utf8AsOther = 20;          // UTF-8 read as 950, 932, 949, 1250, 1251...
+    std::int64_t doubleByteAsSingle = 80;   // GBK, Big5... read as 1252: two symbols make a character
+    std::int64_t doubleByteAsDouble = 30;   // GBK read as Big5...
+    std::int64_t singleByte = 60;           // 1250 read as 1252...: letters for letters
+};
+constexpr PriorCost priorCosts;
 
 constexpr std::u32string_view hotMemory = U"\u70EB\u70EB";    // 烫烫: bytes CC CC
 constexpr std::u32string_view clearedHeap = U"\u5C6F\u5C6F";  // 屯屯: bytes CD CD
@@ -407,11 +415,15 @@ namespace {
 // What the readings undone cost before their text is judged.
 std::int64_t priorCost(const std::vector<Garbling>& steps)
 {
+    const auto singleByte = [](unsigned page) { return page == 28591 || page == 874 || (page >= 1250 && page <= 1258); };
     std::int64_t cost = 0;
     for (const Garbling& g : steps) {
-        const bool common = (g.written == 65001 && (g.readAs == 1252 || g.readAs == 28591 || g.readAs == 936)) ||
-                            (g.written == 936 && g.readAs == 1252);
-        cost += common ? 0 : rarePairCost;
+        if (g.written == 65001)
+            cost += g.readAs == 1252 || g.readAs == 28591 || g.readAs == 936 ? 0 : priorCosts.utf8AsOther;
+        else if (singleByte(g.written))
+            cost += priorCosts.singleByte;
+        else
+            cost += singleByte(g.readAs) ? priorCosts.doubleByteAsSingle : priorCosts.doubleByteAsDouble;
     }
     return cost;
 }
