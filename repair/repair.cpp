@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <cstdio>
-#include <cstdlib>
 
 #include "conversion/code_page.h"
 #include "conversion/utf8.h"
@@ -232,6 +230,7 @@ private:
             if (options_.judge ? after + islandMargin <= before : islandLost_ == 0) {
                 scratch_.replaced.push_back({islandStart_, end, scratch_.replacements.size(), candidate.size()});
                 scratch_.replacements += candidate;
+                islandGain_ += before - after;
                 a_.lost += islandLost_;
                 replacedInText_ += islandReplacements_;
                 a_.changed = true;
@@ -282,8 +281,11 @@ private:
         }
         a_.text += line_.substr(at);
         if (options_.judge)
-            a_.gain = static_cast<std::int64_t>(t_.model.lineCost(line_)) - t_.model.lineCost(a_.text) +
-                      replacedInTextCredit * static_cast<std::int64_t>(replacedInText_) -
+            // Text around a changed stretch is no evidence for it: the line
+            // as a whole gains no more than its changes do where they stand.
+            a_.gain = std::min(islandGain_, static_cast<std::int64_t>(t_.model.lineCost(line_)) -
+                                                t_.model.lineCost(a_.text) +
+                                                replacedInTextCredit * static_cast<std::int64_t>(replacedInText_)) -
                       undecodedCost * static_cast<std::int64_t>(a_.undecoded);
     }
 
@@ -298,6 +300,7 @@ private:
     std::size_t islandLost_ = 0;
     std::uint32_t islandReplacements_ = 0; // U+FFFD decoded from its own bytes
     std::uint32_t replacedInText_ = 0;     // the same, in the islands taken
+    std::int64_t islandGain_ = 0;          // what the islands taken gain, each judged with its neighbours
     Scratch& scratch_ = threadScratch();
 
     static Scratch& threadScratch()
@@ -486,8 +489,6 @@ private:
     void consider(Attempt a, std::vector<Garbling> steps)
     {
         a.gain -= priorCost(steps);
-        if (std::getenv("DURERUR_DEBUG") && a.changed)
-            std::fprintf(stderr, "  %u as %u x%zu: gain %lld\n", steps[0].written, steps[0].readAs, steps.size(), static_cast<long long>(a.gain));
         if (!a.changed || a.gain < lineMargin)
             return;
         // Two readings that give different texts of about the same

@@ -1,8 +1,6 @@
 #include "internal/text_model.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <climits>
 #include <cstdint>
 #include <iterator>
@@ -80,11 +78,8 @@ std::uint32_t TextModel::lineCost(std::u32string_view line) const
         if (s != main && letters[s] > 0)
             mix += model::scriptMixCost[main][s];
     std::uint32_t best = UINT32_MAX;
-    for (const model::Table* t : model::tables) {
+    for (const model::Table* t : model::tables)
         best = std::min(best, cost(*t, line, {.start = true, .end = true}));
-        if (std::getenv("DURERUR_DEBUG2")) std::fprintf(stderr, " %u", cost(*t, line, {.start = true, .end = true}));
-    }
-    if (std::getenv("DURERUR_DEBUG2")) std::fprintf(stderr, " mix %u\n", mix);
     return best + mix;
 }
 
