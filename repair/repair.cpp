@@ -57,6 +57,14 @@ constexpr std::int64_t undecodedCost = 20;
 // read as 936) is no loss: what each such character is credited.
 constexpr std::int64_t replacedInTextCredit = 80;
 
+// A line as undo reads it: its text, and the family of languages it reads
+// best in (TextModel::familyOf), found once for all the pairs tried on it.
+struct Line {
+    Line(const TextModel& model, std::u32string_view line) : text(line), family(model.familyOf(line)) {}
+    std::u32string_view text;
+    std::size_t family;
+};
+
 struct UndoOptions {
     // Whether each stretch is judged; false takes every stretch that decodes
     // without loss (the first of two readings undone together).
@@ -73,9 +81,8 @@ struct UndoOptions {
 // clearly more plausible (or, without judging, when it lost nothing).
 class Undo {
 public:
-    Undo(const Tables& t, std::u32string_view line, const PageTable& written, const PageTable& read,
-         UndoOptions options)
-        : t_(t), line_(line), written_(written), options_(options),
+    Undo(const Tables& t, const Line& line, const PageTable& written, const PageTable& read, UndoOptions options)
+        : t_(t), line_(line.text), family_(line.family), written_(written), options_(options),
           bytesOf_(options.lastChoice ? read.lastBytesOf : read.bytesOf)
     {
     }
@@ -223,14 +230,22 @@ private:
                 judged += line_[from];
             judged += candidate;
             judged += line_.substr(end, to - end);
+            // Judged by the pooled model and by the model of the line's
+            // family of languages ("listê" is no Polish, though French has
+            // "tê"): the larger gain counts.
             const TextModel::Ends ends{.start = from == 0, .end = to == line_.size()};
-            const auto before = static_cast<std::int64_t>(t_.model.cost(line_.substr(from, to - from), ends));
-            const std::int64_t after = static_cast<std::int64_t>(t_.model.cost(judged, ends)) -
-                                       replacedInTextCredit * islandReplacements_;
-            if (options_.judge ? after + islandMargin <= before : islandLost_ == 0) {
+            const std::u32string_view around = line_.substr(from, to - from);
+            const auto gain = [&](std::uint32_t before, std::uint32_t after) {
+                return static_cast<std::int64_t>(before) - after + replacedInTextCredit * islandReplacements_;
+            };
+            const std::int64_t pooled = gain(t_.model.cost(around, ends), t_.model.cost(judged, ends));
+            const std::int64_t family =
+                gain(t_.model.cost(around, ends, family_), t_.model.cost(judged, ends, family_));
+            const std::int64_t islandGain = std::max(pooled, family);
+            if (options_.judge ? islandGain >= islandMargin : islandLost_ == 0) {
                 scratch_.replaced.push_back({islandStart_, end, scratch_.replacements.size(), candidate.size()});
                 scratch_.replacements += candidate;
-                islandGain_ += before - after;
+                islandGain_ += islandGain;
                 a_.lost += islandLost_;
                 replacedInText_ += islandReplacements_;
                 a_.changed = true;
@@ -291,6 +306,7 @@ private:
 
     const Tables& t_;
     std::u32string_view line_;
+    std::size_t family_;
     const PageTable& written_;
     UndoOptions options_;
     const std::vector<std::uint16_t>& bytesOf_;
@@ -310,7 +326,7 @@ private:
     }
 };
 
-Attempt undo(const Tables& t, std::u32string_view line, const PageTable& written, const PageTable& read,
+Attempt undo(const Tables& t, const Line& line, const PageTable& written, const PageTable& read,
              UndoOptions options = {})
 {
     return Undo(t, line, written, read, options).run();
@@ -333,7 +349,7 @@ struct PriorCost {
     std::int64_t utf8AsOther = 20;          // UTF-8 read as 950, 932, 949, 1250, 1251...
     std::int64_t doubleByteAsSingle = 80;   // GBK, Big5... read as 1252: two symbols make a character
     std::int64_t doubleByteAsDouble = 30;   // GBK read as Big5...
-    std::int64_t singleByte = 60;           // 1250 read as 1252...: letters for letters
+    std::int64_t singleByte = 90;           // 1250 read as 1252...: letters for letters
 };
 constexpr PriorCost priorCosts;
 
@@ -448,7 +464,7 @@ public:
 
     Choice choose()
     {
-        const std::u32string_view line = current_;
+        const Line line(t_.model, current_);
         for (const auto& [w, r] : t_.pairs) {
             const PageTable& written = t_.pages[w];
             const PageTable& read = t_.pages[r];
@@ -471,12 +487,12 @@ public:
     }
 
 private:
-    void twoRounds(std::u32string_view line, const PageTable& written, const PageTable& read, Garbling step)
+    void twoRounds(const Line& line, const PageTable& written, const PageTable& read, Garbling step)
     {
         Attempt first = undo(t_, line, written, read, {.judge = false});
         if (!first.changed)
             return;
-        Attempt second = undo(t_, first.text, written, read);
+        Attempt second = undo(t_, Line(t_.model, first.text), written, read);
         if (!second.changed)
             return;
         if (!currentCost_)

@@ -63,6 +63,25 @@ std::uint32_t TextModel::cost(const model::Table& t, std::u32string_view text, E
     return total;
 }
 
+std::size_t TextModel::familyOf(std::u32string_view line) const
+{
+    std::size_t best = 0;
+    std::uint32_t bestCost = UINT32_MAX;
+    for (std::size_t i = 0; i < std::size(model::tables); ++i) {
+        const std::uint32_t c = cost(*model::tables[i], line, {.start = true, .end = true});
+        if (c < bestCost) {
+            bestCost = c;
+            best = i;
+        }
+    }
+    return best;
+}
+
+std::uint32_t TextModel::cost(std::u32string_view text, Ends ends, std::size_t family) const
+{
+    return cost(*model::tables[family], text, ends);
+}
+
 std::uint32_t TextModel::lineCost(std::u32string_view line) const
 {
     constexpr std::size_t count = std::size(model::scriptMixCost);

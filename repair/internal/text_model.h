@@ -74,6 +74,11 @@ public:
     // A piece of a line, by the pooled model.
     std::uint32_t cost(std::u32string_view text, Ends ends) const;
 
+    // The family of languages a line reads best in, and a piece of a line
+    // by its model.
+    std::size_t familyOf(std::u32string_view line) const;
+    std::uint32_t cost(std::u32string_view text, Ends ends, std::size_t family) const;
+
     // A whole line, by the family that it reads best in, with what the
     // letters it holds of scripts other than the one most of them are in
     // cost (how rare such lines are).
