@@ -21,9 +21,9 @@ table gives per pair: garbles that lost nothing and the share repaired
 exactly; garbles that lost bytes and the share of characters recovered (with
 the share that survives without repair); and at the end the clean lines
 that the repair changed, and the lines beyond repair (text in its own page
-read as UTF-8, its bytes replaced) that it changed. The floors: no clean line changed, at least 97 %
+read as UTF-8, its bytes replaced) that it changed. The floors: no clean line changed, at least 98 %
 of lossless garbles repaired exactly overall and 90 % for each pair, at least
-75 % of characters recovered on garbles that lost bytes.
+80 % of characters recovered on garbles that lost bytes.
 
 Beside the man-page lines, each part measures what people paste, made from
 the lines of that part only and garbled and judged the same way:
@@ -64,7 +64,7 @@ PAIRS = [
 PYTHON_CODEC = {65001: 'utf-8', 936: 'gbk', 950: 'cp950', 932: 'cp932', 949: 'cp949',
                 1250: 'cp1250', 1251: 'cp1251', 1252: 'cp1252', 28591: 'latin-1'}
 
-FLOOR_OVERALL, FLOOR_PAIR, FLOOR_RECOVERED = 97.0, 90.0, 75.0
+FLOOR_OVERALL, FLOOR_PAIR, FLOOR_RECOVERED = 98.0, 90.0, 80.0
 
 
 def roff_lines(path):

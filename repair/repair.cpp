@@ -349,7 +349,7 @@ struct PriorCost {
     std::int64_t utf8AsOther = 20;          // UTF-8 read as 950, 932, 949, 1250, 1251...
     std::int64_t doubleByteAsSingle = 80;   // GBK, Big5... read as 1252: two symbols make a character
     std::int64_t doubleByteAsDouble = 30;   // GBK read as Big5...
-    std::int64_t singleByte = 90;           // 1250 read as 1252...: letters for letters
+    std::int64_t singleByte = 75;           // 1250 read as 1252...: letters for letters
 };
 constexpr PriorCost priorCosts;
 
