@@ -1,6 +1,6 @@
 # A thin wrapper over the CMake presets: `make run` and `make test` first
 # install what is missing (Debian 12), then configure, build and go.
-.PHONY: all deps build run cli test check-deb test-asan fuzz-smoke bench bench-check bench-cli bench-fix windows test-windows screenshots package-windows reproducible-check clean
+.PHONY: all deps build run cli test check-deb test-asan fuzz-smoke bench bench-check bench-cli bench-fix text-model windows test-windows screenshots package-windows reproducible-check clean
 
 FUZZ_SECONDS ?= 20
 
@@ -53,6 +53,13 @@ bench-cli: build
 bench-fix: build
 	scripts/install-deps.sh --bench-fix
 	bench/fix-corpus.py --garble build/default/bin/fix_garble --fix 'build/default/bin/durerur-cli fix'
+
+# The repairer's text model learned again from Debian's text packages; the
+# tables are committed, so run this and commit repair/internal/text_model_data.h
+# when the training text changes.
+text-model:
+	scripts/install-deps.sh --text-model
+	scripts/text-model.py repair/internal/text_model_data.h
 
 # CodesToText may cost at most twice as much with 16 MiB of text after the
 # 256th code (instruction counts, so a busy machine gives the same answer).

@@ -5,7 +5,8 @@
 # diffoscope (scripts/reproducible-check.sh); with --windows-only, just what the
 # Windows build and its check need (scripts/check-windows.sh); with
 # --screenshots, that and what scripts/screenshots.sh needs; with --bench-fix,
-# the text corpus of `make bench-fix`.
+# the text corpus of `make bench-fix`; with --text-model, the text the
+# repairer's model is learned from.
 set -euo pipefail
 
 packages=(
@@ -41,11 +42,16 @@ bench_fix_packages=(python3 fortunes-zh manpages-zh manpages-ja debian-faq-ko ma
   manpages-de manpages-pl manpages-fr manpages-cs manpages-el manpages-es manpages-it
   manpages-pt-br manpages-da manpages-nb manpages-sv manpages-hu manpages-ro
   manpages-vi)
+# The text the repairer's model is learned from (scripts/text-model.py):
+# the corpus above, English man pages and fortunes in seven languages.
+text_model_packages=("${bench_fix_packages[@]}" manpages unicode-data fortunes fortunes-de fortunes-es
+  fortunes-it fortunes-pl fortunes-ru fortunes-cs)
 # The pictures of the window (scripts/screenshots.sh) are reduced to 256
 # colours by ImageMagick and compressed again by optipng.
 screenshot_packages=(optipng)
 case "${1:-}" in
   --bench-fix) packages+=("${bench_fix_packages[@]}") ;;
+  --text-model) packages+=("${text_model_packages[@]}") ;;
   --windows) packages+=("${windows_packages[@]}") ;;
   --reproducible) packages+=("${windows_packages[@]}" "${reproducible_packages[@]}") ;;
   --windows-only) packages=("${windows_packages[@]}") ;;

@@ -1,6 +1,6 @@
 // The repairer's own pieces, apart from the search that uses them: a code
 // page's table of readings and bytes, bytes read back with what a reading
-// lost, and the costs that judge a reading.
+// lost, and the model that judges a reading.
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -104,19 +104,37 @@ TEST(Decode, LostBytesBecomeOneReplacementWithTheBytesTheyTook)
                                                 {K::error, 0, 5, 6}}));
 }
 
-TEST(TextModel, CommonTextCostsLessThanItsGarbling)
+TEST(TextModel, TextCostsLessThanItsGarbling)
 {
-    const CostTable costs = costTable(tables());
-    EXPECT_EQ(unitCost(costs, U'A'), 0u);
-    // 的 is among the most used characters, 罈 is not; a C1 control is all
-    // but never text.
-    EXPECT_LT(unitCost(costs, U'\u7684'), unitCost(costs, U'\u7F48'));
-    EXPECT_GT(unitCost(costs, U'\u0085'), unitCost(costs, U'\u7F48'));
-    // 中文 against its UTF-8 read as 1252, and as 936.
-    const std::uint32_t clean = textCost(costs, U"\u4E2D\u6587", 0);
-    EXPECT_LT(clean, textCost(costs, U"\u00E4\u00B8\u00AD\u00E6\u2013\u2021", 0));
-    EXPECT_LT(clean, textCost(costs, U"\u6D93\uE15F\u6783", 0));
-    EXPECT_LT(textCost(costs, U"non \u00E8 disponibile", 0), textCost(costs, U"non \u00C3\u00A8 disponibile", 0));
+    const TextModel model;
+    struct Row {
+        std::u32string_view text, garbled;
+    };
+    // Each line against a garbling of it: 中文 as UTF-8 read as 1252 and as
+    // 936, Italian and Polish read in the wrong page, Russian in 1252.
+    const Row rows[] = {
+        {U"\u4E2D\u6587", U"\u00E4\u00B8\u00AD\u00E6\u2013\u2021"},
+        {U"\u4E2D\u6587", U"\u6D93\uE15F\u6783"},
+        {U"non \u00E8 disponibile", U"non \u00C3\u00A8 disponibile"},
+        {U"lista dost\u0119pnych opcji", U"lista dost\u00EApnych opcji"},
+        {U"\u041F\u0440\u0438\u0432\u0435\u0442", U"\u00CF\u00F0\u00E8\u00E2\u00E5\u00F2"},
+    };
+    for (const Row& r : rows)
+        EXPECT_LT(model.lineCost(r.text), model.lineCost(r.garbled)) << std::string(r.text.begin(), r.text.end());
+}
+
+TEST(TextModel, ReadsTextAsItWasLearned)
+{
+    const TextModel model;
+    const TextModel::Ends whole{.start = true, .end = true};
+    // Capitals are read in lower case, every digit as 0, a run of spaces as one.
+    EXPECT_EQ(model.cost(U"Wort", whole), model.cost(U"wort", whole));
+    EXPECT_EQ(model.cost(U"a 1997 b", whole), model.cost(U"a 2024 b", whole));
+    EXPECT_EQ(model.cost(U"a   b", whole), model.cost(U"a b", whole));
+    // A C1 control is all but never text; a character of the astral planes is
+    // one the model does not know, which costs, but no more than the text it is in.
+    EXPECT_GT(model.worstStep(U"gro\u00C3\u009F"), model.worstStep(U"gro\u00DF"));
+    EXPECT_GT(model.cost(U"\U0001F600", whole), 0u);
 }
 
 } // namespace
