@@ -135,6 +135,12 @@ def is_garbled(line):
     return False
 
 
+def part_of(line):
+    """The part a line belongs to, by a hash of the line (scripts/text-model.py
+    learns only from lines of the tuning part)."""
+    return 'held-out' if int(hashlib.sha256(line.encode()).hexdigest()[:8], 16) % 2 else 'tuning'
+
+
 SHORT_PER_PART = 80   # short pieces per language in each part
 MIXED_PER_KIND = 100  # mixed lines of each kind in each part
 LATIN = ['de', 'fr', 'es', 'it', 'pt', 'da', 'nb', 'sv', 'pl', 'cs', 'hu', 'ro']
@@ -215,7 +221,7 @@ def build_corpus():
         for part in every:
             every[part][lang] = []
         for digest, line in picked:
-            part = 'held-out' if int(digest[:8], 16) % 2 else 'tuning'
+            part = part_of(line)
             every[part][lang].append(line)
             if count[part] < PER_PART:
                 parts[part].append((lang, line))

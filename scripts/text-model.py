@@ -25,18 +25,27 @@ commit the result, when the training text or the folding changes.
 import bz2
 import collections
 import glob
-import hashlib
-import importlib.util
+import importlib
 import math
 import os
 import re
 import sys
 import unicodedata
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location('fix_corpus', os.path.join(HERE, '..', 'bench', 'fix-corpus.py'))
-corpus = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(corpus)
+
+
+def load_bench_corpus():
+    """bench/fix-corpus.py as a module: its readers of man pages, fortunes and
+    HTML, and the hash that splits the bench into halves."""
+    sys.dont_write_bytecode = True
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'bench'))
+    try:
+        return importlib.import_module('fix-corpus')
+    finally:
+        del sys.path[0]
+
+
+corpus = load_bench_corpus()
 
 CHARS_PER_LANGUAGE = 2_000_000  # a language's cap, in characters
 DISCOUNT = 0.75                 # absolute discounting of bigram counts
@@ -124,10 +133,6 @@ def main_script(line):
     return main, set(counts) - {main}
 
 
-def held_out(line):
-    return int(hashlib.sha256(line.encode()).hexdigest()[:8], 16) % 2 == 1
-
-
 def language_lines():
     for lang in MAN_LANGUAGES:
         folder = f'/usr/share/man/{lang}' if lang else '/usr/share/man'
@@ -166,7 +171,7 @@ def count():
         family = family_of[lang]
         taken = 0
         for line in lines:
-            if not line or held_out(line) or '\ufffd' in line or corpus.is_garbled(line):
+            if not line or corpus.part_of(line) == 'held-out' or '\ufffd' in line or corpus.is_garbled(line):
                 continue
             folded = re.sub(' +', ' ', ''.join(fold(c) for c in line)).strip()
             if not folded:
