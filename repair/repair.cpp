@@ -17,8 +17,13 @@ using namespace repairing;
 
 struct Repairer::Tables {
     std::vector<PageTable> pages;
-    // The pairs tried, as indexes into pages: written, read as.
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    // A pair tried, as indexes into pages, and what undoing it costs before
+    // its text is judged (priorCost).
+    struct Pair {
+        std::size_t written, read;
+        std::int64_t prior;
+    };
+    std::vector<Pair> pairs;
     TextModel model;
 
     const PageTable* page(unsigned number) const { return findPage(pages, number); }
@@ -57,12 +62,19 @@ constexpr std::int64_t undecodedCost = 20;
 // read as 936) is no loss: what each such character is credited.
 constexpr std::int64_t replacedInTextCredit = 80;
 
-// A line as undo reads it: its text, and the family of languages it reads
-// best in (TextModel::familyOf), found once for all the pairs tried on it.
+// A line as undo reads it: its text, the family of languages it reads best
+// in and its cost there (TextModel::judge), found once for all the pairs
+// tried on it.
 struct Line {
-    Line(const TextModel& model, std::u32string_view line) : text(line), family(model.familyOf(line)) {}
+    Line(const TextModel& model, std::u32string_view line) : text(line)
+    {
+        const TextModel::Judgement j = model.judge(line);
+        family = j.family;
+        cost = j.cost;
+    }
     std::u32string_view text;
     std::size_t family;
+    std::uint32_t cost;
 };
 
 struct UndoOptions {
@@ -82,7 +94,7 @@ struct UndoOptions {
 class Undo {
 public:
     Undo(const Tables& t, const Line& line, const PageTable& written, const PageTable& read, UndoOptions options)
-        : t_(t), line_(line.text), family_(line.family), written_(written), options_(options),
+        : t_(t), line_(line.text), family_(line.family), lineCost_(line.cost), written_(written), options_(options),
           bytesOf_(options.lastChoice ? read.lastBytesOf : read.bytesOf)
     {
     }
@@ -240,7 +252,9 @@ private:
             };
             const std::int64_t pooled = gain(t_.model.cost(around, ends), t_.model.cost(judged, ends));
             const std::int64_t family =
-                gain(t_.model.cost(around, ends, family_), t_.model.cost(judged, ends, family_));
+                family_ == TextModel::pooled
+                    ? pooled
+                    : gain(t_.model.cost(around, ends, family_), t_.model.cost(judged, ends, family_));
             const std::int64_t islandGain = std::max(pooled, family);
             if (options_.judge ? islandGain >= islandMargin : islandLost_ == 0) {
                 scratch_.replaced.push_back({islandStart_, end, scratch_.replacements.size(), candidate.size()});
@@ -298,8 +312,7 @@ private:
         if (options_.judge)
             // Text around a changed stretch is no evidence for it: the line
             // as a whole gains no more than its changes do where they stand.
-            a_.gain = std::min(islandGain_, static_cast<std::int64_t>(t_.model.lineCost(line_)) -
-                                                t_.model.lineCost(a_.text) +
+            a_.gain = std::min(islandGain_, static_cast<std::int64_t>(lineCost_) - t_.model.lineCost(a_.text) +
                                                 replacedInTextCredit * static_cast<std::int64_t>(replacedInText_)) -
                       undecodedCost * static_cast<std::int64_t>(a_.undecoded);
     }
@@ -307,6 +320,7 @@ private:
     const Tables& t_;
     std::u32string_view line_;
     std::size_t family_;
+    std::uint32_t lineCost_; // the model's cost of line_
     const PageTable& written_;
     UndoOptions options_;
     const std::vector<std::uint16_t>& bytesOf_;
@@ -353,6 +367,21 @@ struct PriorCost {
 };
 constexpr PriorCost priorCosts;
 
+// What undoing `written` read as `read` costs before its text is judged.
+std::int64_t priorCost(const PageTable& written, const PageTable& read)
+{
+    using Kind = PageTable::Kind;
+    switch (written.kind) {
+    case Kind::utf8:
+        return read.number == 1252 || read.number == 28591 || read.number == 936 ? 0 : priorCosts.utf8AsOther;
+    case Kind::single:
+        return priorCosts.singleByte;
+    case Kind::dual:
+        break;
+    }
+    return read.kind == Kind::single ? priorCosts.doubleByteAsSingle : priorCosts.doubleByteAsDouble;
+}
+
 constexpr std::u32string_view hotMemory = U"\u70EB\u70EB";    // 烫烫: bytes CC CC
 constexpr std::u32string_view clearedHeap = U"\u5C6F\u5C6F";  // 屯屯: bytes CD CD
 
@@ -396,7 +425,7 @@ Repairer::Repairer()
         for (unsigned w : r.written) {
             const auto written = index(w);
             if (read && written)
-                t->pairs.emplace_back(*written, *read);
+                t->pairs.push_back({*written, *read, priorCost(t->pages[*written], t->pages[*read])});
         }
     }
 
@@ -431,22 +460,6 @@ bool Repairer::suspicious(std::string_view utf8) const
 
 namespace {
 
-// What the readings undone cost before their text is judged.
-std::int64_t priorCost(const std::vector<Garbling>& steps)
-{
-    const auto singleByte = [](unsigned page) { return page == 28591 || page == 874 || (page >= 1250 && page <= 1258); };
-    std::int64_t cost = 0;
-    for (const Garbling& g : steps) {
-        if (g.written == 65001)
-            cost += g.readAs == 1252 || g.readAs == 28591 || g.readAs == 936 ? 0 : priorCosts.utf8AsOther;
-        else if (singleByte(g.written))
-            cost += priorCosts.singleByte;
-        else
-            cost += singleByte(g.readAs) ? priorCosts.doubleByteAsSingle : priorCosts.doubleByteAsDouble;
-    }
-    return cost;
-}
-
 // One round of the repair: every pair of pages tried on the line as it now
 // stands, and the reading that gains most, unless another reading that gives
 // other text gains about as much.
@@ -465,9 +478,9 @@ public:
     Choice choose()
     {
         const Line line(t_.model, current_);
-        for (const auto& [w, r] : t_.pairs) {
-            const PageTable& written = t_.pages[w];
-            const PageTable& read = t_.pages[r];
+        for (const Tables::Pair& pair : t_.pairs) {
+            const PageTable& written = t_.pages[pair.written];
+            const PageTable& read = t_.pages[pair.read];
             const Garbling step{written.number, read.number};
             Attempt a = undo(t_, line, written, read);
             // Where the reading page has two byte pairs for some character,
@@ -477,17 +490,18 @@ public:
                 if (other.changed && (!a.changed || other.gain > a.gain))
                     a = std::move(other);
             }
-            consider(std::move(a), {step});
+            consider(std::move(a), {step}, pair.prior);
             // UTF-8 read as a single-byte page twice over: the first reading
             // undone is still garbled, so the two are judged together.
             if (done_ < 2 && written.kind == PageTable::Kind::utf8 && read.kind == PageTable::Kind::single)
-                twoRounds(line, written, read, step);
+                twoRounds(line, written, read, step, pair.prior);
         }
         return std::move(choice_);
     }
 
 private:
-    void twoRounds(const Line& line, const PageTable& written, const PageTable& read, Garbling step)
+    void twoRounds(const Line& line, const PageTable& written, const PageTable& read, Garbling step,
+                   std::int64_t prior)
     {
         Attempt first = undo(t_, line, written, read, {.judge = false});
         if (!first.changed)
@@ -495,16 +509,15 @@ private:
         Attempt second = undo(t_, Line(t_.model, first.text), written, read);
         if (!second.changed)
             return;
-        if (!currentCost_)
-            currentCost_ = t_.model.lineCost(current_);
-        second.gain = static_cast<std::int64_t>(*currentCost_) - t_.model.lineCost(second.text);
+        second.gain = static_cast<std::int64_t>(line.cost) - t_.model.lineCost(second.text);
         second.lost = std::max(first.lost, second.lost);
-        consider(std::move(second), {step, step});
+        consider(std::move(second), {step, step}, 2 * prior);
     }
 
-    void consider(Attempt a, std::vector<Garbling> steps)
+    // `prior`: what the readings undone cost before their text is judged.
+    void consider(Attempt a, std::vector<Garbling> steps, std::int64_t prior)
     {
-        a.gain -= priorCost(steps);
+        a.gain -= prior;
         if (!a.changed || a.gain < lineMargin)
             return;
         // Two readings that give different texts of about the same
@@ -545,7 +558,6 @@ private:
     std::u32string_view current_;
     std::size_t done_; // readings undone in earlier rounds
     Choice choice_;
-    std::optional<std::uint32_t> currentCost_; // the model's cost of current, once asked for
 };
 
 // Why a line is left alone before any reading is tried, if it is.

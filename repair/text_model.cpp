@@ -15,6 +15,7 @@ TextModel::TextModel()
     static_assert(std::size(model::symbols) < 0xFFFF);
     static_assert(std::size(model::pooled::unigramCost) == std::size(model::symbols));
     static_assert(std::size(model::pooled::firstBegin) == std::size(model::symbols) + 1);
+    static_assert(model::tables[pooled] == &model::pooled::table);
     std::fill(symbols_.begin(), symbols_.end(), unknown_);
     // Symbol 0, the line's start or end, is no character.
     for (std::size_t i = 1; i < std::size(model::symbols); ++i)
@@ -41,9 +42,9 @@ std::uint32_t TextModel::step(const model::Table& t, Symbol before, Symbol s) co
     return std::uint32_t{t.backoffCost[before]} + t.unigramCost[s] + memberCost_[s];
 }
 
-std::uint32_t TextModel::cost(std::u32string_view text, Ends ends) const
+std::uint32_t TextModel::cost(std::u32string_view text, Ends ends, std::size_t family) const
 {
-    return cost(model::pooled::table, text, ends);
+    return cost(*model::tables[family], text, ends);
 }
 
 std::uint32_t TextModel::cost(const model::Table& t, std::u32string_view text, Ends ends) const
@@ -63,26 +64,7 @@ std::uint32_t TextModel::cost(const model::Table& t, std::u32string_view text, E
     return total;
 }
 
-std::size_t TextModel::familyOf(std::u32string_view line) const
-{
-    std::size_t best = 0;
-    std::uint32_t bestCost = UINT32_MAX;
-    for (std::size_t i = 0; i < std::size(model::tables); ++i) {
-        const std::uint32_t c = cost(*model::tables[i], line, {.start = true, .end = true});
-        if (c < bestCost) {
-            bestCost = c;
-            best = i;
-        }
-    }
-    return best;
-}
-
-std::uint32_t TextModel::cost(std::u32string_view text, Ends ends, std::size_t family) const
-{
-    return cost(*model::tables[family], text, ends);
-}
-
-std::uint32_t TextModel::lineCost(std::u32string_view line) const
+std::uint32_t TextModel::scriptMixCost(std::u32string_view line) const
 {
     constexpr std::size_t count = std::size(model::scriptMixCost);
     std::array<std::uint32_t, count> letters{};
@@ -96,10 +78,19 @@ std::uint32_t TextModel::lineCost(std::u32string_view line) const
     for (std::size_t s = 0; s < count; ++s)
         if (s != main && letters[s] > 0)
             mix += model::scriptMixCost[main][s];
-    std::uint32_t best = UINT32_MAX;
-    for (const model::Table* t : model::tables)
-        best = std::min(best, cost(*t, line, {.start = true, .end = true}));
-    return best + mix;
+    return mix;
+}
+
+TextModel::Judgement TextModel::judge(std::u32string_view line) const
+{
+    Judgement best{pooled, UINT32_MAX};
+    for (std::size_t i = 0; i < std::size(model::tables); ++i) {
+        const std::uint32_t c = cost(*model::tables[i], line, {.start = true, .end = true});
+        if (c < best.cost)
+            best = {i, c};
+    }
+    best.cost += scriptMixCost(line);
+    return best;
 }
 
 std::uint32_t TextModel::worstStep(std::u32string_view text) const

@@ -71,18 +71,20 @@ public:
         bool end;
     };
 
-    // A piece of a line, by the pooled model.
-    std::uint32_t cost(std::u32string_view text, Ends ends) const;
+    // A piece of a line, by the model of a family of languages (by default
+    // the pooled model of all the text).
+    static constexpr std::size_t pooled = 0;
+    std::uint32_t cost(std::u32string_view text, Ends ends, std::size_t family = pooled) const;
 
-    // The family of languages a line reads best in, and a piece of a line
-    // by its model.
-    std::size_t familyOf(std::u32string_view line) const;
-    std::uint32_t cost(std::u32string_view text, Ends ends, std::size_t family) const;
-
-    // A whole line, by the family that it reads best in, with what the
-    // letters it holds of scripts other than the one most of them are in
-    // cost (how rare such lines are).
-    std::uint32_t lineCost(std::u32string_view line) const;
+    // A whole line: the family it reads best in, and its cost there with
+    // what the letters it holds of scripts other than the one most of them
+    // are in cost (how rare such lines are).
+    struct Judgement {
+        std::size_t family;
+        std::uint32_t cost;
+    };
+    Judgement judge(std::u32string_view line) const;
+    std::uint32_t lineCost(std::u32string_view line) const { return judge(line).cost; }
 
     // The highest cost of a character after the one before it, over the
     // characters above ASCII and those after them: what the least likely
@@ -94,6 +96,7 @@ private:
     Symbol symbolOf(char32_t c) const { return c <= 0xFFFF ? symbols_[c] : unknown_; }
     std::uint32_t step(const model::Table& t, Symbol before, Symbol s) const;
     std::uint32_t cost(const model::Table& t, std::u32string_view text, Ends ends) const;
+    std::uint32_t scriptMixCost(std::u32string_view line) const;
 
     std::vector<Symbol> symbols_; // per BMP character
     // Per symbol: what being one of the characters a symbol of a kind
