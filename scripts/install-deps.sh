@@ -12,7 +12,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libicu-dev unicode-data bzip2
+  libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm
   fonts-wqy-microhei
@@ -27,7 +27,7 @@ packages=(
 # drives the window with. The notices are made by a Python script with
 # qtattributionsscanner (qt6-documentation-tools) from Qt's attribution files
 # and the copyright files of the MinGW-w64 packages.
-windows_packages=(cmake make googletest g++-mingw-w64-x86-64 wine wine64 unicode-data bzip2
+windows_packages=(cmake make googletest g++-mingw-w64-x86-64 wine wine64
   dpkg-dev qt6-base-dev-tools qt6-base-dev ninja-build nsis fonts-wine
   xvfb xauth xdotool xclip x11-utils imagemagick
   python3 qt6-documentation-tools mingw-w64-x86-64-dev g++-mingw-w64-x86-64-posix)

@@ -61,8 +61,8 @@ BOUNDARY = 0                    # symbol 0: the start or end of a line
 
 MAN_LANGUAGES = ['', 'cs', 'da', 'de', 'el', 'es', 'fr', 'hu', 'it', 'ja', 'ko', 'nb', 'pl', 'pt_BR',
                  'ro', 'ru', 'sv', 'vi', 'zh_CN', 'zh_TW']
-# Unihan's tiers (scripts/hanzi-frequency.sh) as counts, for characters the
-# text holds fewer times.
+# Unihan's tiers of Chinese characters by use (hanzi_tiers) as counts, for
+# characters the text holds fewer times.
 TIER_COUNTS = {1: 40, 2: 10, 3: 3, 4: 1}
 
 
@@ -189,6 +189,13 @@ def count():
 
 
 def hanzi_tiers():
+    """Chinese characters ranked by use in four tiers (1: the most used), from
+    Unihan as Debian's unicode-data ships it; a character's tier is the best
+    that any of three fields gives it:
+      kFrequency  (1 to 5, from a Usenet corpus): 1-2 -> 1, 3 -> 2, 4 -> 3, 5 -> 4
+      kHanyuPinlu (counts in a corpus of Mandarin): >= 1000 -> 1, >= 200 -> 2,
+                  >= 50 -> 3, any -> 4
+      kGradeLevel (the school grade that teaches it): 1-2 -> 1, 3-4 -> 2, 5-6 -> 3"""
     tiers = {}
     text = ''
     for name in ('DictionaryLikeData', 'Readings'):

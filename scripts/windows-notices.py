@@ -498,15 +498,15 @@ def gcc_section(args):
 
 
 def unihan_section(programs):
-    """The notice of the table of Chinese characters' use in the repairer,
-    derived from Unihan at build time (scripts/hanzi-frequency.sh), for the
+    """The notice of the counts of Chinese characters' use in the repairer's
+    model of text, derived from Unihan by scripts/text-model.py, for the
     programs that link it."""
     owners = ' and '.join(f"{program}'s" for program in programs)
     paragraphs = [
-        f'{owners} repair of garbled text (fix) holds a table of how often '
-        'each Chinese character is used, derived when the program is built from the '
-        'Unihan database (fields kFrequency, kHanyuPinlu and kGradeLevel) of Debian\'s '
-        'unicode-data package, and modified: reduced to four tiers per character.',
+        f'{owners} repair of garbled text (fix) holds a model of real text with '
+        'counts for Chinese characters derived from the Unihan database (fields '
+        'kFrequency, kHanyuPinlu and kGradeLevel) of Debian\'s unicode-data package, '
+        'modified: reduced to four tiers per character, each tier a count.',
         'Copyright (c) 2022 Unicode, Inc. (Unicode 15.0.0). Distributed under the '
         'Terms of Use in https://www.unicode.org/copyright.html.',
         'Permission is hereby granted, free of charge, to any person obtaining a copy '
