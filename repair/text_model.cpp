@@ -31,7 +31,7 @@ TextModel::TextModel()
 std::uint32_t TextModel::step(const model::Table& t, Symbol before, Symbol s) const
 {
     if (s == unknown_)
-        return (before == unknown_ ? 0u : t.backoffCost[before]) + t.unseenCost;
+        return (before == unknown_ ? 0u : t.backoffCost[before]) + model::unseenCost;
     if (before == unknown_)
         return t.unigramCost[s] + memberCost_[s];
     const std::uint16_t* first = t.seconds + t.firstBegin[before];

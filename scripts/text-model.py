@@ -3,15 +3,20 @@
 
   scripts/text-model.py OUTPUT
 
-The model is a character bigram model with a back-off to single characters,
-pooled over the languages the repairer meets, counted on folded text (letters
-in lower case, every digit as 0, every run of spaces as one). It is learned
-from Debian's text packages (scripts/install-deps.sh --text-model installs
-them): the man pages of manpages and manpages-{cs,da,de,el,es,fr,hu,it,ja,nb,
-pl,pt-br,ro,ru,sv,vi,zh}, the Korean man pages and Debian FAQ, and the Chinese
-poems of fortunes-zh; each language's share is capped so that no language
-outweighs the others. Chinese characters that the text does not hold often
-are counted from Unihan's ranking by use (unicode-data).
+The models are character bigram models with a back-off to single
+characters, counted on folded text (letters in lower case, every digit as 0,
+every run of spaces as one): one pooled over all the text, and one for each
+language or family of languages with enough text of its own. Characters seen
+fewer than MIN_SYMBOL times are counted as a symbol of their kind. A second
+table says how rare it is for a line mostly in one script to hold letters of
+another. They are learned from Debian's text packages (scripts/install-deps.sh
+--text-model installs them): the man pages of manpages and manpages-{cs,da,
+de,el,es,fr,hu,it,ja,nb,pl,pt-br,ro,ru,sv,vi,zh}, the Korean man pages and
+Debian FAQ, the Chinese poems of fortunes-zh and the fortunes in English,
+Czech, German, Spanish, Italian, Polish and Russian; each language's share is
+capped so that no language outweighs the others. Chinese characters that the
+text does not hold often are counted from Unihan's ranking by use
+(unicode-data).
 
 Lines that make up the held-out part of `make bench-fix` (the same hash of the
 line that bench/fix-corpus.py splits by) are never counted: that part
@@ -55,9 +60,16 @@ MIN_SYMBOL = 5                  # a character seen fewer times is read as its ki
 SCALE = 10                      # costs in tenths of a nat
 MAX_COST = 255
 # A character a model never saw costs as one seen once in this many (the
-# pooled text's size, whatever the model's own: a small model is not cheaper).
+# pooled text's size, whatever the model's own: a small model is not
+# cheaper), and one nat more.
 UNSEEN_TOTAL = 20_000_000
-BOUNDARY = 0                    # symbol 0: the start or end of a line
+
+
+def cost(p):
+    return min(MAX_COST, max(0, round(-math.log(p) * SCALE)))
+
+
+UNSEEN_COST = min(MAX_COST, cost(1 / UNSEEN_TOTAL) + SCALE)
 
 MAN_LANGUAGES = ['', 'cs', 'da', 'de', 'el', 'es', 'fr', 'hu', 'it', 'ja', 'ko', 'nb', 'pl', 'pt_BR',
                  'ro', 'ru', 'sv', 'vi', 'zh_CN', 'zh_TW']
@@ -66,11 +78,40 @@ MAN_LANGUAGES = ['', 'cs', 'da', 'de', 'el', 'es', 'fr', 'hu', 'it', 'ja', 'ko',
 TIER_COUNTS = {1: 40, 2: 10, 3: 3, 4: 1}
 
 
+# The scripts as the repairer tells them apart (Script in
+# repair/internal/text_model.h); accented Latin letters count as Latin.
+SCRIPTS = ['blank', 'latin', 'latinExtra', 'cyrillic', 'greek', 'han', 'kana', 'hangul', 'thai', 'other']
+BLANK, LATIN, _, CYRILLIC, GREEK, HAN, KANA, HANGUL, THAI, OTHER = range(len(SCRIPTS))
+
+
+def script_of(c):
+    c = ord(c)
+    if c < 0x80:
+        return LATIN if 'a' <= chr(c | 0x20) <= 'z' else BLANK
+    if (0xC0 <= c <= 0x24F and c not in (0xD7, 0xF7)) or 0x1E00 <= c <= 0x1EFF:
+        return LATIN
+    if 0x386 <= c <= 0x3CE:
+        return GREEK
+    if 0x400 <= c <= 0x4FF:
+        return CYRILLIC
+    if 0x4E00 <= c <= 0x9FFF or 0x3400 <= c <= 0x4DBF or 0xF900 <= c <= 0xFAFF:
+        return HAN
+    if 0x3041 <= c <= 0x30FF or 0xFF66 <= c <= 0xFF9F:
+        return KANA
+    if 0xAC00 <= c <= 0xD7A3:
+        return HANGUL
+    if 0xE01 <= c <= 0xE5B:
+        return THAI
+    if 0x5D0 <= c <= 0x5EA or 0x621 <= c <= 0x64A:
+        return OTHER
+    return BLANK
+
+
 # Characters seen fewer than MIN_SYMBOL times are read as one symbol of
 # their kind: these noncharacters (never in text) stand for them.
 RARE = {'Lu': 0xFDD0, 'Ll': 0xFDD0, 'Lo': 0xFDD1, 'Lm': 0xFDD1, 'Lt': 0xFDD0, 'M': 0xFDD2, 'N': 0xFDD3,
         'P': 0xFDD4, 'Sm': 0xFDD5, 'Sc': 0xFDD5, 'Sk': 0xFDD5, 'So': 0xFDD6, 'Z': 0xFDD7}
-RARE_SCRIPT = {5: 0xFDD8, 6: 0xFDD9, 7: 0xFDDA}  # han, kana, hangul
+RARE_SCRIPT = {HAN: 0xFDD8, KANA: 0xFDD9, HANGUL: 0xFDDA}
 
 
 def rare_symbol(c):
@@ -95,38 +136,10 @@ def fold(c):
     return lower if len(lower) == 1 else c
 
 
-# The scripts as the repairer tells them apart (Script in
-# repair/internal/text_model.h); accented Latin letters count as Latin.
-SCRIPTS = ['blank', 'latin', 'latinExtra', 'cyrillic', 'greek', 'han', 'kana', 'hangul', 'thai', 'other']
-
-
-def script_of(c):
-    c = ord(c)
-    if c < 0x80:
-        return 1 if 'a' <= chr(c | 0x20) <= 'z' else 0
-    if (0xC0 <= c <= 0x24F and c not in (0xD7, 0xF7)) or 0x1E00 <= c <= 0x1EFF:
-        return 1
-    if 0x386 <= c <= 0x3CE:
-        return 4
-    if 0x400 <= c <= 0x4FF:
-        return 3
-    if 0x4E00 <= c <= 0x9FFF or 0x3400 <= c <= 0x4DBF or 0xF900 <= c <= 0xFAFF:
-        return 5
-    if 0x3041 <= c <= 0x30FF or 0xFF66 <= c <= 0xFF9F:
-        return 6
-    if 0xAC00 <= c <= 0xD7A3:
-        return 7
-    if 0xE01 <= c <= 0xE5B:
-        return 8
-    if 0x5D0 <= c <= 0x5EA or 0x621 <= c <= 0x64A:
-        return 9
-    return 0
-
-
 def main_script(line):
     """The script most of the line's letters are in, and the others it holds."""
     counts = collections.Counter(script_of(c) for c in line)
-    del counts[0]
+    del counts[BLANK]
     if not counts:
         return None, set()
     main = max(sorted(counts), key=lambda s: counts[s])
@@ -156,8 +169,8 @@ FAMILIES = {
     'english': ['en', 'en-fortunes'], 'german': ['de', 'de-fortunes'], 'french': ['fr'],
     'spanish': ['es', 'es-fortunes'], 'italian': ['it', 'it-fortunes'], 'portuguese': ['pt_BR'],
     'nordic': ['da', 'nb', 'sv'], 'polish': ['pl', 'pl-fortunes'], 'czech': ['cs', 'cs-fortunes'],
-    'hungarian': ['hu'], 'romanian': ['ro'], 'vietnamese': ['vi'], 'russian': ['ru', 'ru-fortunes'], 'greek': ['el'], 'chinese': ['zh_CN', 'zh_TW', 'zh-poems'], 'japanese': ['ja'],
-    'korean': ['ko', 'ko-faq'],
+    'hungarian': ['hu'], 'romanian': ['ro'], 'vietnamese': ['vi'], 'russian': ['ru', 'ru-fortunes'],
+    'greek': ['el'], 'chinese': ['zh_CN', 'zh_TW', 'zh-poems'], 'japanese': ['ja'], 'korean': ['ko', 'ko-faq'],
 }
 
 
@@ -221,16 +234,11 @@ def hanzi_tiers():
     return tiers
 
 
-def cost(p):
-    return min(MAX_COST, max(0, round(-math.log(p) * SCALE)))
-
-
 def table(unigrams, bigrams, symbols, index):
     """One model's costs: per symbol on its own and for backing off after it,
-    the bigrams worth storing, and what a symbol it never saw costs."""
+    the bigrams worth storing."""
     total = sum(unigrams[c] for c in symbols)
-    unseen = min(MAX_COST, cost(1 / UNSEEN_TOTAL) + 10)
-    unigram_cost = [cost(unigrams[c] / total) if unigrams[c] else unseen for c in symbols]
+    unigram_cost = [cost(unigrams[c] / total) if unigrams[c] else UNSEEN_COST for c in symbols]
     # What is left to the back-off after discounting, per first character.
     followers = collections.Counter()
     first_total = collections.Counter()
@@ -250,7 +258,7 @@ def table(unigrams, bigrams, symbols, index):
         if c + 5 <= backed:  # worth storing only where it is clearly more likely than the back-off says
             pairs.append((index[a] << 16 | index[b], c))
     pairs.sort()
-    return {'unigram': unigram_cost, 'backoff': backoff_cost, 'pairs': pairs, 'unseen': unseen, 'total': total}
+    return {'unigram': unigram_cost, 'backoff': backoff_cost, 'pairs': pairs, 'total': total}
 
 
 def build():
@@ -319,7 +327,7 @@ inline constexpr std::uint16_t seconds[] = {{
 inline constexpr std::uint8_t bigramCost[] = {{
 {rows([c for _, c in t['pairs']], 24)}
 }};
-inline constexpr Table table = {{unigramCost, backoffCost, firstBegin, seconds, bigramCost, {t['unseen']}}};
+inline constexpr Table table = {{unigramCost, backoffCost, firstBegin, seconds, bigramCost}};
 }} // namespace {name}
 ''')
 
@@ -388,16 +396,18 @@ inline constexpr std::uint8_t scriptMixCost[{len(SCRIPTS)}][{len(SCRIPTS)}] = {{
 // A model: what each symbol costs on its own and what backing off to the
 // single symbol costs after it; the bigrams more likely than the back-off
 // says, by first symbol (the seconds of symbol a are seconds[firstBegin[a],
-// firstBegin[a + 1]), in ascending order, with what each costs after a); and
-// what a character the model does not know costs.
+// firstBegin[a + 1]), in ascending order, with what each costs after a).
 struct Table {{
     const std::uint8_t* unigramCost;
     const std::uint8_t* backoffCost;
     const std::uint32_t* firstBegin;
     const std::uint16_t* seconds;
     const std::uint8_t* bigramCost;
-    std::uint8_t unseenCost;
 }};
+
+// What a character no model knows costs, and what a character a model never
+// saw costs on its own.
+inline constexpr std::uint8_t unseenCost = {UNSEEN_COST};
 ''')
         for name, t in tables.items():
             write_table(f, name, t, len(symbols))

@@ -1339,16 +1339,18 @@ inline constexpr std::uint8_t scriptMixCost[10][10] = {
 // A model: what each symbol costs on its own and what backing off to the
 // single symbol costs after it; the bigrams more likely than the back-off
 // says, by first symbol (the seconds of symbol a are seconds[firstBegin[a],
-// firstBegin[a + 1]), in ascending order, with what each costs after a); and
-// what a character the model does not know costs.
+// firstBegin[a + 1]), in ascending order, with what each costs after a).
 struct Table {
     const std::uint8_t* unigramCost;
     const std::uint8_t* backoffCost;
     const std::uint32_t* firstBegin;
     const std::uint16_t* seconds;
     const std::uint8_t* bigramCost;
-    std::uint8_t unseenCost;
 };
+
+// What a character no model knows costs, and what a character a model never
+// saw costs on its own.
+inline constexpr std::uint8_t unseenCost = 178;
 
 // The pooled model, learned from 27099812 characters.
 namespace pooled {
@@ -9039,7 +9041,7 @@ inline constexpr std::uint8_t bigramCost[] = {
     60,9,53,18,46,58,50,55,54,48,58,55,58,52,52,52,58,58,58,48,55,58,55,58,
     58,48,57,14,18,
 };
-inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost, 178};
+inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost};
 } // namespace pooled
 
 // The english model, learned from 4087065 characters.
@@ -10112,7 +10114,7 @@ inline constexpr std::uint8_t bigramCost[] = {
     31,34,41,22,20,22,34,38,28,12,6,0,23,19,19,11,31,32,14,24,19,23,6,20,
     9,13,23,20,34,13,29,29,26,34,3,25,28,30,
 };
-inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost, 178};
+inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost};
 } // namespace english
 
 // The german model, learned from 3461347 characters.
@@ -11177,7 +11179,7 @@ inline constexpr std::uint8_t bigramCost[] = {
     57,76,36,26,23,38,50,31,59,14,29,30,49,20,31,20,26,29,23,34,33,31,21,2,
     7,13,8,17,12,14,54,40,54,54,54,44,11,47,54,46,13,19,15,1,2,
 };
-inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost, 178};
+inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost};
 } // namespace german
 
 // The french model, learned from 2037435 characters.
@@ -12221,7 +12223,7 @@ inline constexpr std::uint8_t bigramCost[] = {
     2,20,8,28,7,34,0,25,8,8,1,5,20,11,15,30,21,22,23,60,46,32,40,2,
     9,1,
 };
-inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost, 178};
+inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost};
 } // namespace french
 
 // The spanish model, learned from 2036797 characters.
@@ -13311,7 +13313,7 @@ inline constexpr std::uint8_t bigramCost[] = {
     2,2,2,2,2,2,2,2,2,2,2,1,2,1,2,2,2,2,2,1,2,2,1,2,
     1,2,1,0,2,1,1,
 };
-inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost, 178};
+inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost};
 } // namespace spanish
 
 // The italian model, learned from 1813325 characters.
@@ -14344,7 +14346,7 @@ inline constexpr std::uint8_t bigramCost[] = {
     2,2,2,1,1,2,2,2,2,2,2,2,2,1,2,2,1,2,2,2,2,2,2,2,
     1,1,2,2,
 };
-inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost, 178};
+inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost};
 } // namespace italian
 
 // The portuguese model, learned from 669721 characters.
@@ -15349,7 +15351,7 @@ inline constexpr std::uint8_t bigramCost[] = {
     2,2,2,1,1,2,1,2,2,1,2,2,2,2,2,2,2,2,2,2,2,2,2,1,
     1,1,2,2,1,1,2,2,1,1,1,2,1,2,1,2,9,2,1,1,1,
 };
-inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost, 178};
+inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost};
 } // namespace portuguese
 
 // The nordic model, learned from 899355 characters.
@@ -16367,7 +16369,7 @@ inline constexpr std::uint8_t bigramCost[] = {
     7,56,31,33,52,0,40,13,37,52,49,24,25,23,40,34,44,46,43,32,44,36,47,43,
     37,44,33,29,44,52,44,52,49,19,6,18,
 };
-inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost, 178};
+inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost};
 } // namespace nordic
 
 // The polish model, learned from 2976534 characters.
@@ -17488,7 +17490,7 @@ inline constexpr std::uint8_t bigramCost[] = {
     8,2,2,2,1,1,2,2,2,2,2,2,2,2,1,2,2,1,2,2,2,2,2,2,
     2,1,1,2,2,2,2,11,8,1,
 };
-inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost, 178};
+inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost};
 } // namespace polish
 
 // The czech model, learned from 914339 characters.
@@ -18513,7 +18515,7 @@ inline constexpr std::uint8_t bigramCost[] = {
     63,43,22,68,27,37,57,61,60,19,44,16,56,57,41,51,65,27,11,20,44,55,81,31,
     42,73,51,58,47,80,32,28,73,61,52,59,6,9,17,9,9,
 };
-inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost, 178};
+inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost};
 } // namespace czech
 
 // The hungarian model, learned from 241400 characters.
@@ -19497,7 +19499,7 @@ inline constexpr std::uint8_t bigramCost[] = {
     2,2,1,2,2,2,2,2,2,2,1,1,2,2,25,10,16,22,25,32,17,27,27,26,
     31,29,22,
 };
-inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost, 178};
+inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost};
 } // namespace hungarian
 
 // The romanian model, learned from 332540 characters.
@@ -20440,7 +20442,7 @@ inline constexpr std::uint8_t bigramCost[] = {
     63,55,34,34,1,42,43,63,24,8,26,18,19,38,38,26,38,25,31,29,30,32,15,22,
     28,38,1,1,
 };
-inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost, 178};
+inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost};
 } // namespace romanian
 
 // The vietnamese model, learned from 185893 characters.
@@ -21420,7 +21422,7 @@ inline constexpr std::uint8_t bigramCost[] = {
     6,53,11,3,38,25,38,18,25,40,41,32,38,34,33,40,37,32,32,29,24,41,19,8,
     26,17,23,9,8,23,5,
 };
-inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost, 178};
+inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost};
 } // namespace vietnamese
 
 // The russian model, learned from 2403149 characters.
@@ -22583,7 +22585,7 @@ inline constexpr std::uint8_t bigramCost[] = {
     2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,1,1,2,1,1,2,27,
     1,2,1,1,1,2,12,15,24,20,5,0,0,1,1,2,0,
 };
-inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost, 178};
+inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost};
 } // namespace russian
 
 // The chinese model, learned from 2774695 characters.
@@ -28080,7 +28082,7 @@ inline constexpr std::uint8_t bigramCost[] = {
     57,43,60,59,63,63,60,63,55,49,45,60,59,60,9,52,18,45,58,49,54,53,48,57,
     54,58,52,51,52,55,56,58,48,54,58,54,58,58,48,52,14,18,
 };
-inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost, 178};
+inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost};
 } // namespace chinese
 
 // The japanese model, learned from 2067528 characters.
@@ -30706,7 +30708,7 @@ inline constexpr std::uint8_t bigramCost[] = {
     7,31,24,29,1,0,1,3,2,2,30,36,33,31,27,32,30,34,34,34,34,38,12,11,
     7,3,
 };
-inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost, 178};
+inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost};
 } // namespace japanese
 
 // The korean model, learned from 188877 characters.
@@ -31938,7 +31940,7 @@ inline constexpr std::uint8_t bigramCost[] = {
     23,28,1,9,13,17,1,9,17,14,31,1,1,36,0,40,14,37,43,41,43,47,42,30,
     47,47,44,47,43,47,41,48,37,43,31,47,48,47,41,48,35,36,47,41,35,
 };
-inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost, 178};
+inline constexpr Table table = {unigramCost, backoffCost, firstBegin, seconds, bigramCost};
 } // namespace korean
 
 // The pooled model of all the text, then one per family of languages.
