@@ -49,3 +49,16 @@ function(durerur_library target folder)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()
+
+# durerur_platform_source(TARGET WIN32_SOURCE ICU_SOURCE)
+# A library's layer over the platform, one file per platform: the Win32
+# calls on Windows, ICU (linked privately) everywhere else.
+function(durerur_platform_source target win32_source icu_source)
+  if(WIN32)
+    target_sources(${target} PRIVATE ${win32_source})
+  else()
+    find_package(ICU 72 REQUIRED COMPONENTS uc)
+    target_sources(${target} PRIVATE ${icu_source})
+    target_link_libraries(${target} PRIVATE ICU::uc)
+  endif()
+endfunction()
