@@ -1,7 +1,6 @@
 #include "repair/repair.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>

@@ -48,8 +48,6 @@ inline constexpr auto scripts = [] {
 inline Script scriptOf(char32_t c) { return c <= 0xFFFF ? scripts[c] : Script::blank; }
 
 inline bool isCjk(Script s) { return s == Script::han || s == Script::kana || s == Script::hangul; }
-inline bool isLatin(Script s) { return s == Script::latin || s == Script::latinExtra; }
-inline bool isAlphabetic(Script s) { return isLatin(s) || s == Script::cyrillic || s == Script::greek; }
 
 namespace model {
 struct Table;
