@@ -37,10 +37,16 @@ using Tables = Repairer::Tables;
 // clearly more plausible.
 struct Attempt {
     std::u32string text;
+    // What the reading gains: until it is settled (Round::settle), only what
+    // the stretches taken gain where they stand, which the line's gain
+    // cannot exceed; settled, the gain.
     std::int64_t gain = 0;
+    bool settled = false;
     std::size_t lost = 0;
     // Stretches of the line the written page cannot decode.
     std::size_t undecoded = 0;
+    // U+FFFD decoded from their own bytes in the stretches taken.
+    std::uint32_t replacedInText = 0;
     bool changed = false;
 };
 
@@ -93,7 +99,7 @@ struct UndoOptions {
 class Undo {
 public:
     Undo(const Tables& t, const Line& line, const PageTable& written, const PageTable& read, UndoOptions options)
-        : t_(t), line_(line.text), family_(line.family), lineCost_(line.cost), written_(written), options_(options),
+        : t_(t), line_(line.text), family_(line.family), written_(written), options_(options),
           bytesOf_(options.lastChoice ? read.lastBytesOf : read.bytesOf)
     {
     }
@@ -260,7 +266,7 @@ private:
                 scratch_.replacements += candidate;
                 islandGain_ += islandGain;
                 a_.lost += islandLost_;
-                replacedInText_ += islandReplacements_;
+                a_.replacedInText += islandReplacements_;
                 a_.changed = true;
             }
         }
@@ -297,8 +303,8 @@ private:
                std::none_of(firstNew, lastNew.base(), [](char32_t x) { return isCjk(scriptOf(x)); });
     }
 
-    // The line with the islands taken, and what it gains as a whole; the
-    // undecoded stretches weigh on the gain.
+    // The line with the islands taken, and what they gain; the undecoded
+    // stretches weigh on the gain.
     void finish()
     {
         std::size_t at = 0;
@@ -309,17 +315,12 @@ private:
         }
         a_.text += line_.substr(at);
         if (options_.judge)
-            // Text around a changed stretch is no evidence for it: the line
-            // as a whole gains no more than its changes do where they stand.
-            a_.gain = std::min(islandGain_, static_cast<std::int64_t>(lineCost_) - t_.model.lineCost(a_.text) +
-                                                replacedInTextCredit * static_cast<std::int64_t>(replacedInText_)) -
-                      undecodedCost * static_cast<std::int64_t>(a_.undecoded);
+            a_.gain = islandGain_ - undecodedCost * static_cast<std::int64_t>(a_.undecoded);
     }
 
     const Tables& t_;
     std::u32string_view line_;
     std::size_t family_;
-    std::uint32_t lineCost_; // the model's cost of line_
     const PageTable& written_;
     UndoOptions options_;
     const std::vector<std::uint16_t>& bytesOf_;
@@ -328,7 +329,6 @@ private:
     std::size_t islandStart_ = 0;
     std::size_t islandLost_ = 0;
     std::uint32_t islandReplacements_ = 0; // U+FFFD decoded from its own bytes
-    std::uint32_t replacedInText_ = 0;     // the same, in the islands taken
     std::int64_t islandGain_ = 0;          // what the islands taken gain, each judged with its neighbours
     Scratch& scratch_ = threadScratch();
 
@@ -486,10 +486,14 @@ public:
             // the choice that reads better is taken.
             if (read.hasDuplicates) {
                 Attempt other = undo(t_, line, written, read, {.lastChoice = true});
+                if (other.changed && a.changed) {
+                    settle(a, line);
+                    settle(other, line);
+                }
                 if (other.changed && (!a.changed || other.gain > a.gain))
                     a = std::move(other);
             }
-            consider(std::move(a), {step}, pair.prior);
+            consider(std::move(a), line, {step}, pair.prior);
             // UTF-8 read as a single-byte page twice over: the first reading
             // undone is still garbled, so the two are judged together.
             if (done_ < 2 && written.kind == PageTable::Kind::utf8 && read.kind == PageTable::Kind::single)
@@ -509,15 +513,38 @@ private:
         if (!second.changed)
             return;
         second.gain = static_cast<std::int64_t>(line.cost) - t_.model.lineCost(second.text);
+        second.settled = true;
         second.lost = std::max(first.lost, second.lost);
-        consider(std::move(second), {step, step}, 2 * prior);
+        consider(std::move(second), line, {step, step}, 2 * prior);
+    }
+
+    // What the reading undone over `line` gains: no more than its stretches
+    // gain where they stand (text around a changed stretch is no evidence
+    // for it), nor than the line as a whole gains.
+    void settle(Attempt& a, const Line& line) const
+    {
+        if (a.settled)
+            return;
+        a.gain = std::min(a.gain, static_cast<std::int64_t>(line.cost) - t_.model.lineCost(a.text) +
+                                      replacedInTextCredit * static_cast<std::int64_t>(a.replacedInText) -
+                                      undecodedCost * static_cast<std::int64_t>(a.undecoded));
+        a.settled = true;
     }
 
     // `prior`: what the readings undone cost before their text is judged.
-    void consider(Attempt a, std::vector<Garbling> steps, std::int64_t prior)
+    // A reading whose gain cannot reach the margin, nor come near the best
+    // reading's, is dropped before the whole line is judged.
+    void consider(Attempt a, const Line& line, std::vector<Garbling> steps, std::int64_t prior)
     {
+        const auto outOfReach = [&] {
+            return a.gain - prior < lineMargin ||
+                   (choice_.best && a.gain - prior <= choice_.best->gain - ambiguityMargin);
+        };
+        if (!a.changed || outOfReach())
+            return;
+        settle(a, line);
         a.gain -= prior;
-        if (!a.changed || a.gain < lineMargin)
+        if (a.gain < lineMargin)
             return;
         // Two readings that give different texts of about the same
         // plausibility cannot be told apart.
