@@ -349,9 +349,15 @@ constexpr std::int64_t ambiguityMargin = 20;
 
 constexpr std::string_view replacedBytes = "its bytes were already replaced (U+FFFD) when it was read";
 
-// A line with a step from one character to the next that costs this much
-// (a character the model never saw, "Ã¨", "æ³") gets a closer look.
-constexpr std::uint32_t suspiciousStep = 70;
+// A line gets a closer look when a character costs this much more after the
+// one before it than on its own ("Ã¨", "iê"), or a character above ASCII
+// this much on its own ("¸", a C1 control). Chosen on 2,700 lines of the
+// tuning half of `make bench-fix` in nine languages and 11,633 garblings of
+// them (UTF-8 read as 1252, 936, 1251 and 949, GBK as 1252, 1250 as 1252):
+// by the pooled model, 7 garbled lines pass unseen, nearly all letters for
+// letters (which the line's own model then sees), and 16 % of the clean.
+constexpr std::int32_t oddInContext = 25;
+constexpr std::uint32_t oddAlone = 120;
 
 // What a reading costs before its text is judged, by how much less often
 // text is garbled so than UTF-8 read as 1252, ISO-8859-1 or 936 (the common
@@ -435,7 +441,18 @@ Repairer::~Repairer() = default;
 
 bool Repairer::suspicious(std::u32string_view line) const
 {
-    return tables_->model.worstStep(line) >= suspiciousStep;
+    const TextModel& model = tables_->model;
+    const auto odd = [](TextModel::Oddity o) { return o.inContext >= oddInContext || o.alone >= oddAlone; };
+    if (odd(model.oddity(line)))
+        return true;
+    // A line whose characters above ASCII are all Latin letters may be one
+    // single-byte page read as another, letters for letters: what the pooled
+    // model takes for another language's letters ("siê" is French enough)
+    // the model of the line's own language does not.
+    if (!std::all_of(line.begin(), line.end(), [](char32_t c) { return c < 0x80 || scriptOf(c) == Script::latinExtra; }))
+        return false;
+    const std::size_t family = model.judge(line).family;
+    return family != TextModel::pooled && odd(model.oddity(line, family));
 }
 
 bool Repairer::suspicious(std::string_view utf8) const

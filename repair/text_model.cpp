@@ -28,12 +28,17 @@ TextModel::TextModel()
         memberCost_[symbols_[k.symbol]] = k.memberCost;
 }
 
+std::uint32_t TextModel::alone(const model::Table& t, Symbol s) const
+{
+    return s == unknown_ ? model::unseenCost : t.unigramCost[s] + memberCost_[s];
+}
+
 std::uint32_t TextModel::step(const model::Table& t, Symbol before, Symbol s) const
 {
     if (s == unknown_)
         return (before == unknown_ ? 0u : t.backoffCost[before]) + model::unseenCost;
     if (before == unknown_)
-        return t.unigramCost[s] + memberCost_[s];
+        return alone(t, s);
     const std::uint16_t* first = t.seconds + t.firstBegin[before];
     const std::uint16_t* last = t.seconds + t.firstBegin[before + 1];
     const std::uint16_t* at = std::lower_bound(first, last, s);
@@ -93,23 +98,31 @@ TextModel::Judgement TextModel::judge(std::u32string_view line) const
     return best;
 }
 
-std::uint32_t TextModel::worstStep(std::u32string_view text) const
+TextModel::Oddity TextModel::oddity(std::u32string_view text, std::size_t family) const
 {
-    std::uint32_t worst = 0;
+    const model::Table& t = *model::tables[family];
+    Oddity odd{0, 0};
     Symbol before = 0;
     bool above = false; // whether the character before was above ASCII
+    const auto judge = [&](Symbol s) {
+        const std::uint32_t cost = alone(t, s);
+        odd.inContext = std::max(odd.inContext, static_cast<std::int32_t>(step(t, before, s) - cost));
+        return cost;
+    };
     for (char32_t c : text) {
         const Symbol s = symbolOf(c);
         if (s == space_ && before == space_)
             continue;
-        if (c >= 0x80 || above)
-            worst = std::max(worst, step(model::pooled::table, before, s));
+        if (c >= 0x80)
+            odd.alone = std::max(odd.alone, judge(s));
+        else if (above)
+            judge(s);
         above = c >= 0x80;
         before = s;
     }
     if (above)
-        worst = std::max(worst, step(model::pooled::table, before, 0));
-    return worst;
+        judge(0);
+    return odd;
 }
 
 } // namespace durerur::repairing

@@ -130,7 +130,7 @@ def fold(c):
         return ''
     if c.isdecimal():
         return '0'
-    if c in ' \t\u00a0\u3000':
+    if c in ' \t\u3000':
         return ' '
     lower = c.lower()
     return lower if len(lower) == 1 else c

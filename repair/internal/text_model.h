@@ -84,15 +84,23 @@ public:
     Judgement judge(std::u32string_view line) const;
     std::uint32_t lineCost(std::u32string_view line) const { return judge(line).cost; }
 
-    // The highest cost of a character after the one before it, over the
-    // characters above ASCII and those after them: what the least likely
-    // step in the text costs.
-    std::uint32_t worstStep(std::u32string_view text) const;
+    // What gives a text away as a wrong reading, over the characters above
+    // ASCII and those after them, by the pooled model: the most a character
+    // costs after the one before it beyond what it costs on its own (a pair
+    // real text does not hold: "Ã¨"), and the most a character above ASCII
+    // costs on its own (a character real text hardly holds: "¸", a C1
+    // control).
+    struct Oddity {
+        std::int32_t inContext;
+        std::uint32_t alone;
+    };
+    Oddity oddity(std::u32string_view text, std::size_t family = pooled) const;
 
 private:
     using Symbol = std::uint16_t;
     Symbol symbolOf(char32_t c) const { return c <= 0xFFFF ? symbols_[c] : unknown_; }
     std::uint32_t step(const model::Table& t, Symbol before, Symbol s) const;
+    std::uint32_t alone(const model::Table& t, Symbol s) const;
     std::uint32_t cost(const model::Table& t, std::u32string_view text, Ends ends) const;
     std::uint32_t scriptMixCost(std::u32string_view line) const;
 

@@ -133,7 +133,8 @@ TEST(TextModel, ReadsTextAsItWasLearned)
     EXPECT_EQ(model.cost(U"a   b", whole), model.cost(U"a b", whole));
     // A C1 control is all but never text; a character of the astral planes is
     // one the model does not know, which costs, but no more than the text it is in.
-    EXPECT_GT(model.worstStep(U"gro\u00C3\u009F"), model.worstStep(U"gro\u00DF"));
+    EXPECT_GT(model.oddity(U"gro\u00C3\u009F").alone, model.oddity(U"gro\u00DF").alone);
+    EXPECT_GT(model.oddity(U"non \u00C3\u00A8 disponibile").inContext, model.oddity(U"non \u00E8 disponibile").inContext);
     EXPECT_GT(model.cost(U"\U0001F600", whole), 0u);
 }
 
