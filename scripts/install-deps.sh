@@ -43,9 +43,10 @@ bench_fix_packages=(python3 fortunes-zh manpages-zh manpages-ja debian-faq-ko ma
   manpages-pt-br manpages-da manpages-nb manpages-sv manpages-hu manpages-ro
   manpages-vi)
 # The text the repairer's model is learned from (scripts/text-model.py):
-# the corpus above, English man pages and fortunes in seven languages.
+# the corpus above, English man pages, fortunes in seven languages and the
+# Estonian word list.
 text_model_packages=("${bench_fix_packages[@]}" manpages unicode-data fortunes fortunes-de fortunes-es
-  fortunes-it fortunes-pl fortunes-ru fortunes-cs)
+  fortunes-it fortunes-pl fortunes-ru fortunes-cs myspell-et)
 # The pictures of the window (scripts/screenshots.sh) are reduced to 256
 # colours by ImageMagick and compressed again by optipng.
 screenshot_packages=(optipng)

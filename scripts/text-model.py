@@ -4,16 +4,17 @@
   scripts/text-model.py OUTPUT
 
 The models are character bigram models with a back-off to single
-characters, counted on folded text (letters in lower case, every digit as 0,
-every run of spaces as one): one pooled over all the text, and one for each
+characters, counted on folded text (letters in lower case, half-width katakana as the
+usual ones, every digit as 0, every run of spaces as one): one pooled over all the text, and one for each
 language or family of languages with enough text of its own. Characters seen
 fewer than MIN_SYMBOL times are counted as a symbol of their kind. A second
 table says how rare it is for a line mostly in one script to hold letters of
 another. They are learned from Debian's text packages (scripts/install-deps.sh
 --text-model installs them): the man pages of manpages and manpages-{cs,da,
 de,el,es,fr,hu,it,ja,nb,pl,pt-br,ro,ru,sv,vi,zh}, the Korean man pages and
-Debian FAQ, the Chinese poems of fortunes-zh and the fortunes in English,
-Czech, German, Spanish, Italian, Polish and Russian; each language's share is
+Debian FAQ, the Chinese poems of fortunes-zh, the fortunes in English,
+Czech, German, Spanish, Italian, Polish and Russian, and for Estonian the
+words of myspell-et; each language's share is
 capped so that no language outweighs the others. Chinese characters that the
 text does not hold often are counted from Unihan's ranking by use
 (unicode-data).
@@ -128,6 +129,11 @@ def rare_symbol(c):
 def fold(c):
     if c < ' ' and c != '\t' or '\x7f' <= c < '\xa0':
         return ''
+    # Half-width katakana (and their punctuation) are the same kana, written
+    # so by legacy Japanese systems; full-width Latin is another matter.
+    if '\uff61' <= c <= '\uff9f':
+        wide = unicodedata.normalize('NFKC', c)
+        c = wide if len(wide) == 1 else c
     if c.isdecimal():
         return '0'
     if c in ' \t\u3000':
@@ -161,6 +167,20 @@ def language_lines():
                        if os.path.isfile(p) and not p.endswith(('.dat', '.u8'))
                        and os.path.basename(p) not in ('tang300', 'song100', 'chinese'))
         yield f'{lang or "en"}-fortunes', (l for p in paths for l in corpus.fortune_lines(p) if l != '%')
+    # Estonian, which has no man pages: the words of its spelling dictionary
+    # (every other one), six to a line.
+    words = dictionary_words('/usr/share/hunspell/et_EE')[::2]
+    yield 'et-words', (' '.join(words[i:i + 6]) for i in range(0, len(words), 6))
+
+
+def dictionary_words(stem):
+    """The words of a Hunspell dictionary, without their affix flags, read in
+    the character set its .aff names."""
+    with open(stem + '.aff', encoding='latin-1') as f:
+        charset = next((l.split()[1] for l in f if l.startswith('SET ')), 'UTF-8')
+    with open(stem + '.dic', encoding=charset) as f:
+        next(f)  # the number of words
+        return [l.split('/', 1)[0].strip() for l in f]
 
 
 # The families of languages with a model of their own; the pooled model of
@@ -170,8 +190,9 @@ FAMILIES = {
     'spanish': ['es', 'es-fortunes'], 'italian': ['it', 'it-fortunes'], 'portuguese': ['pt_BR'],
     'nordic': ['da', 'nb', 'sv'], 'polish': ['pl', 'pl-fortunes'], 'czech': ['cs', 'cs-fortunes'],
     'hungarian': ['hu'], 'romanian': ['ro'], 'vietnamese': ['vi'], 'russian': ['ru', 'ru-fortunes'],
-    'greek': ['el'], 'chinese': ['zh_CN', 'zh_TW', 'zh-poems'], 'japanese': ['ja'], 'korean': ['ko', 'ko-faq'],
+    'estonian': ['et-words'], 'greek': ['el'], 'chinese': ['zh_CN', 'zh_TW', 'zh-poems'], 'japanese': ['ja'], 'korean': ['ko', 'ko-faq'],
 }
+WORD_LIST_FAMILIES = {'estonian'}
 
 
 def count():
@@ -284,8 +305,11 @@ def build():
         c = chr(cp)
         if c in known:
             unigrams['chinese'][c] = max(unigrams['chinese'][c], TIER_COUNTS[tier])
-    pooled_unigrams = sum(unigrams.values(), collections.Counter())
-    pooled_bigrams = sum(bigrams.values(), collections.Counter())
+    # A word list is no running text: it has a model of its own, but it
+    # would skew the pooled model's letters.
+    running = [f for f in FAMILIES if f not in WORD_LIST_FAMILIES]
+    pooled_unigrams = sum((unigrams[f] for f in running), collections.Counter())
+    pooled_bigrams = sum((bigrams[f] for f in running), collections.Counter())
     rares = {chr(v) for v in list(RARE.values()) + list(RARE_SCRIPT.values())}
     symbols = ['\n'] + sorted(known | rares, key=ord)
     index = {c: i for i, c in enumerate(symbols)}

@@ -167,7 +167,9 @@ const std::u16string_view cleanLines[] = {
     u"Eg eri føroyingur og búgvi í Tórshavn.",
     u"L'òpera i la música clàssica són molt populars a Barcelona.",
     u"Türkçe öğrenmek çok güzel, şimdi başlıyorum.",
+    u"Eesti keeles on sõna ja või, õhtu ja õde",
     // Symbols and half-width katakana where they belong.
+    u"ﾃｽﾄ用のﾃﾞｰﾀです。",
     u"Price: £20, €15, ¥300, ₩5000",
     u"¿Dónde está la biblioteca? ¡Aquí!",
     // Symbols another page reads as letters: × is Ч in 1251, ×£ is ף in UTF-8
@@ -188,15 +190,6 @@ TEST_P(CleanLineTest, StaysAsItIs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CleanLineTest, testing::ValuesIn(cleanLines));
-
-// Clean lines the learned model still changes: it has no Estonian text to
-// learn from (õ reads as Hungarian ő in 1250), and half-width katakana are
-// too rare in its Japanese text. Kept here, off, until the model knows them.
-const std::u16string_view cleanLinesNotYetKept[] = {
-    u"Eesti keeles on sõna ja või, õhtu ja õde",
-    u"ﾃｽﾄ用のﾃﾞｰﾀです。",
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, CleanLineTest, testing::ValuesIn(cleanLinesNotYetKept));
 
 // Each pair the repair knows, once, garbled by the library's own reader.
 struct PairCase {
