@@ -32,7 +32,9 @@ the lines of that part only and garbled and judged the same way:
 - mixed: lines that mix scripts and symbols: a Latin line with one Chinese,
   Japanese or Korean name in it, words with numbers and ×, £, °, € or ±,
   and Latin lines in capitals.
-Their tables are reported; the floors hold for the man-page lines.
+The man-page lines are held to every floor; the short lines to no clean line
+changed and the share repaired exactly overall; the mixed lines are only
+reported (FLOORS).
 """
 import argparse
 import difflib
@@ -320,10 +322,18 @@ def pct(a, b):
     return 100.0 * a / b if b else float('nan')
 
 
-def report(title, rows, changed, clean_count):
+# The floors each set is held to: the man-page lines all of them; the short
+# lines no clean line changed and the share repaired exactly overall (their
+# pairs and what they recover are reported); the mixed lines none yet.
+FLOORS = {'lines': {'pair', 'overall', 'recovered', 'clean'}, 'short': {'overall', 'clean'}, 'mixed': set()}
+
+
+def report(title, rows, changed, clean_count, floors):
+    """Prints a set's table; returns what falls below the floors named, and
+    apart from those, what falls below the others."""
     print(f'\n== {title} ==')
     print(f'{"pair":<28}{"reader":<9}{"lossless":>9}{"exact %":>9}{"lossy":>7}{"recov %":>9}{"as is %":>9}')
-    failures = []
+    failures = {'pair': [], 'overall': [], 'recovered': [], 'clean': []}
     for r in rows:
         w, rd, rounds, reader = r['key']
         name = f'{w} as {rd}' + (f' x{rounds}' if rounds > 1 else '')
@@ -331,7 +341,7 @@ def report(title, rows, changed, clean_count):
         print(f'{name:<28}{reader:<9}{r["lossless"]:>9}{exact:>9.1f}{r["lossy"]:>7}'
               f'{pct(r["got"], r["chars"]):>9.1f}{pct(r["kept"], r["chars"]):>9.1f}')
         if r['lossless'] >= 20 and exact < FLOOR_PAIR:
-            failures.append(f'{name} ({reader}): {exact:.1f} % exact < {FLOOR_PAIR} %')
+            failures['pair'].append(f'{name} ({reader}): {exact:.1f} % exact < {FLOOR_PAIR} %')
     lossless = sum(r['lossless'] for r in rows)
     exact = sum(r['exact'] for r in rows)
     chars = sum(r['chars'] for r in rows)
@@ -343,12 +353,14 @@ def report(title, rows, changed, clean_count):
     for o, f in changed[:10]:
         print(f'  {o!r}\n    -> {f!r}')
     if changed:
-        failures.append(f'{len(changed)} clean lines changed')
+        failures['clean'].append(f'{len(changed)} clean lines changed')
     if pct(exact, lossless) < FLOOR_OVERALL:
-        failures.append(f'{pct(exact, lossless):.1f} % exact overall < {FLOOR_OVERALL} %')
+        failures['overall'].append(f'{pct(exact, lossless):.1f} % exact overall < {FLOOR_OVERALL} %')
     if pct(got, chars) < FLOOR_RECOVERED:
-        failures.append(f'{pct(got, chars):.1f} % recovered < {FLOOR_RECOVERED} %')
-    return failures
+        failures['recovered'].append(f'{pct(got, chars):.1f} % recovered < {FLOOR_RECOVERED} %')
+    held = [f for kind in floors for f in failures[kind]]
+    others = [f for kind in failures if kind not in floors for f in failures[kind]]
+    return held, others
 
 
 def main():
@@ -367,11 +379,12 @@ def main():
         for name, lines in sets.items():
             rows, changed, beyond = measure(part, lines, args)
             title = f'{part} part' + ('' if name == 'lines' else f', {name} lines ({len(lines)})')
-            below = [f'{part}, {name}: {f}' for f in report(title, rows, changed, len(lines))]
+            held, others = report(title, rows, changed, len(lines), FLOORS[name])
             print(f'lines beyond repair (read as UTF-8, bytes replaced) changed: {beyond[0]} of {beyond[1]}')
-            (failures if name == 'lines' else reported).extend(below)
+            failures += [f'{part}, {name}: {f}' for f in held]
+            reported += [f'{part}, {name}: {f}' for f in others]
     if reported:
-        print('\nshort and mixed lines below the floors (reported, not failed):\n  ' + '\n  '.join(reported))
+        print('\nbelow the figures a set is not yet held to (reported, not failed):\n  ' + '\n  '.join(reported))
     if failures:
         print('\nbelow the floors:\n  ' + '\n  '.join(failures))
         if not args.no_floors:
