@@ -30,12 +30,7 @@ public:
     void line(std::string_view text, std::string_view end)
     {
         ++number_;
-        if (!explain_ && !repairer_.suspicious(text)) {
-            out_.write(text);
-            out_.write(end);
-            return;
-        }
-        const LineRepair repair = repairer_.repair(codePointsOf(text));
+        const LineRepair repair = repairer_.repair(text);
         if (repair.changed) {
             repaired_.clear();
             appendUtf8(repair.text, repaired_);

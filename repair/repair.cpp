@@ -455,23 +455,40 @@ bool Repairer::suspicious(std::u32string_view line) const
     return family != TextModel::pooled && odd(model.oddity(line, family));
 }
 
-bool Repairer::suspicious(std::string_view utf8) const
+namespace {
+
+// Whether a line of UTF-8 is all ASCII, eight bytes at a time.
+bool isAscii(std::string_view utf8)
 {
     std::size_t i = 0;
-    // Eight bytes at a time while they are ASCII.
     for (; i + 8 <= utf8.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, utf8.data() + i, 8);
         if (word & 0x8080808080808080u)
-            break;
+            return false;
     }
-    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80)
-        ++i;
-    if (i == utf8.size())
-        return false;
+    return std::all_of(utf8.begin() + static_cast<std::ptrdiff_t>(i), utf8.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The code points of a line, in a buffer reused from line to line.
+std::u32string_view codePointsOnce(std::string_view utf8)
+{
     thread_local std::u32string line;
     codePointsOf(utf8, line);
-    return suspicious(std::u32string_view(line));
+    return line;
+}
+
+} // namespace
+
+bool Repairer::suspicious(std::string_view utf8) const
+{
+    return !isAscii(utf8) && suspicious(codePointsOnce(utf8));
+}
+
+LineRepair Repairer::repair(std::string_view utf8) const
+{
+    return isAscii(utf8) ? LineRepair{} : repair(codePointsOnce(utf8));
 }
 
 namespace {

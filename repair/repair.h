@@ -43,6 +43,9 @@ public:
 
     // One line without its line end, as code points.
     LineRepair repair(std::u32string_view line) const;
+    // The same for a line of well-formed UTF-8: nothing to do for ASCII,
+    // and the line taken to code points once.
+    LineRepair repair(std::string_view utf8) const;
 
     // Whether the line could hold a garbling at all. False for most clean
     // text after one look at each character; repair() asks it first.
