@@ -1,19 +1,17 @@
-// How long the repair of garbled text takes, a line at a time, as
-// `durerur-cli fix` asks: suspicious() on clean lines (most of any input,
-// checked without a repair), and repair() on garbled ones, a short line and
-// a man-page line of each common garbling. bytes_per_second counts the
+// How long the repair of garbled text takes, a line of UTF-8 at a time, as
+// `durerur-cli fix` asks it: repair() on clean lines (most of any input,
+// which most often need no more than a look at each character) and on
+// garbled ones, a short line and a man-page line of each common garbling. bytes_per_second counts the
 // line's UTF-8, to set against `iconv -f UTF-8 -t UTF-16LE` (bench/fix-speed.sh
 // measures the whole program against it). The tables are built once, outside
 // the timing.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <string>
 #include <string_view>
 
 #include <benchmark/benchmark.h>
 
-#include "conversion/utf8.h"
 #include "repair/repair.h"
 
 namespace {
@@ -47,28 +45,23 @@ constexpr Line garbledLines[] = {
     {"1250_as_1252", "Nem található nyitó idézõjel, az idézõjelek közötti szöveg"},
 };
 
-void BM_Suspicious_CleanLine(benchmark::State& state)
+// repair() on line `state.range(0)` of `lines`.
+template <const auto& lines>
+void BM_Repair(benchmark::State& state)
 {
-    const Line& line = cleanLines[static_cast<std::size_t>(state.range(0))];
+    const Line& line = lines[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(line.name);
     for (auto _ : state)
-        benchmark::DoNotOptimize(repairer().suspicious(line.utf8));
+        benchmark::DoNotOptimize(repairer().repair(line.utf8));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(line.utf8.size()));
 }
-BENCHMARK(BM_Suspicious_CleanLine)->DenseRange(0, static_cast<std::int64_t>(std::size(cleanLines)) - 1);
-
-void BM_Repair_GarbledLine(benchmark::State& state)
-{
-    const Line& line = garbledLines[static_cast<std::size_t>(state.range(0))];
-    state.SetLabel(line.name);
-    const std::u32string codePoints = durerur::codePointsOf(line.utf8);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(repairer().repair(codePoints));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(line.utf8.size()));
-}
-BENCHMARK(BM_Repair_GarbledLine)
+BENCHMARK(BM_Repair<cleanLines>)
+    ->Name("BM_Repair_CleanLine")
+    ->DenseRange(0, static_cast<std::int64_t>(std::size(cleanLines)) - 1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Repair<garbledLines>)
+    ->Name("BM_Repair_GarbledLine")
     ->DenseRange(0, static_cast<std::int64_t>(std::size(garbledLines)) - 1)
     ->Unit(benchmark::kMicrosecond);
 
