@@ -24,6 +24,9 @@ struct Repairer::Tables {
     };
     std::vector<Pair> pairs;
     TextModel model;
+    // Per BMP character: whether a page tried as the reading page gives it
+    // (or it is U+FFFD, what a reader gives for a lost byte).
+    std::vector<bool> readable;
 
     const PageTable* page(unsigned number) const { return findPage(pages, number); }
 };
@@ -434,6 +437,14 @@ Repairer::Repairer()
         }
     }
 
+    t->readable.assign(0x10000, false);
+    t->readable[replacementCharacter] = true;
+    for (const Tables::Pair& pair : t->pairs) {
+        const std::vector<std::uint16_t>& bytesOf = t->pages[pair.read].bytesOf;
+        for (std::size_t c = 0x80; c < bytesOf.size(); ++c)
+            if (bytesOf[c] != 0)
+                t->readable[c] = true;
+    }
     tables_ = std::move(t);
 }
 
@@ -443,7 +454,7 @@ bool Repairer::suspicious(std::u32string_view line) const
 {
     const TextModel& model = tables_->model;
     const auto odd = [](TextModel::Oddity o) { return o.inContext >= oddInContext || o.alone >= oddAlone; };
-    if (odd(model.oddity(line)))
+    if (odd(model.oddity(line, TextModel::pooled, tables_->readable)))
         return true;
     // A line whose characters above ASCII are all Latin letters may be one
     // single-byte page read as another, letters for letters: what the pooled
@@ -452,7 +463,7 @@ bool Repairer::suspicious(std::u32string_view line) const
     if (!std::all_of(line.begin(), line.end(), [](char32_t c) { return c < 0x80 || scriptOf(c) == Script::latinExtra; }))
         return false;
     const std::size_t family = model.judge(line).family;
-    return family != TextModel::pooled && odd(model.oddity(line, family));
+    return family != TextModel::pooled && odd(model.oddity(line, family, tables_->readable));
 }
 
 namespace {

@@ -98,7 +98,8 @@ TextModel::Judgement TextModel::judge(std::u32string_view line) const
     return best;
 }
 
-TextModel::Oddity TextModel::oddity(std::u32string_view text, std::size_t family) const
+TextModel::Oddity TextModel::oddity(std::u32string_view text, std::size_t family,
+                                    const std::vector<bool>& which) const
 {
     const model::Table& t = *model::tables[family];
     Oddity odd{0, 0};
@@ -113,11 +114,12 @@ TextModel::Oddity TextModel::oddity(std::u32string_view text, std::size_t family
         const Symbol s = symbolOf(c);
         if (s == space_ && before == space_)
             continue;
-        if (c >= 0x80)
+        const bool counted = c >= 0x80 && (which.empty() || (c < which.size() && which[c]));
+        if (counted)
             odd.alone = std::max(odd.alone, judge(s));
         else if (above)
             judge(s);
-        above = c >= 0x80;
+        above = counted;
         before = s;
     }
     if (above)

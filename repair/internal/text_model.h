@@ -89,12 +89,14 @@ public:
     // costs after the one before it beyond what it costs on its own (a pair
     // real text does not hold: "Ã¨"), and the most a character above ASCII
     // costs on its own (a character real text hardly holds: "¸", a C1
-    // control).
+    // control). Only the characters `which` marks count (all where it is
+    // empty): a character no reading gives is no evidence of one.
     struct Oddity {
         std::int32_t inContext;
         std::uint32_t alone;
     };
-    Oddity oddity(std::u32string_view text, std::size_t family = pooled) const;
+    Oddity oddity(std::u32string_view text, std::size_t family = pooled,
+                  const std::vector<bool>& which = {}) const;
 
 private:
     using Symbol = std::uint16_t;

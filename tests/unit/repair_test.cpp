@@ -244,6 +244,15 @@ TEST_P(PairTest, GarbledTextComesBack)
 
 INSTANTIATE_TEST_SUITE_P(Rows, PairTest, testing::ValuesIn(pairs), caseName<PairCase>);
 
+// A line is searched only when a character some reading gives is odd where
+// it stands: an emoji, which no code page read here gives, is no reason.
+TEST(RepairSuspicious, OnlyCharactersAReadingGivesCount)
+{
+    EXPECT_FALSE(repairer().suspicious(std::u32string_view(U"done \U0001F600\U0001F680")));
+    EXPECT_FALSE(repairer().suspicious(std::string_view("plain ASCII")));
+    EXPECT_TRUE(repairer().suspicious(std::u32string_view(U"non \u00C3\u00A8 disponibile")));
+}
+
 TEST(RepairLostBytes, RecoversWhatSurvivedAndMarksTheRest)
 {
     // UTF-8 read as 936 by a reader that put U+FFFD for each pair it could
