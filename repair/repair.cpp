@@ -460,7 +460,8 @@ bool Repairer::suspicious(std::u32string_view line) const
     // single-byte page read as another, letters for letters: what the pooled
     // model takes for another language's letters ("siê" is French enough)
     // the model of the line's own language does not.
-    if (!std::all_of(line.begin(), line.end(), [](char32_t c) { return c < 0x80 || scriptOf(c) == Script::latinExtra; }))
+    const auto asciiOrLatin = [](char32_t c) { return c < 0x80 || scriptOf(c) == Script::latinExtra; };
+    if (!std::all_of(line.begin(), line.end(), asciiOrLatin))
         return false;
     const std::size_t family = model.judge(line).family;
     return family != TextModel::pooled && odd(model.oddity(line, family, tables_->readable));

@@ -104,26 +104,27 @@ TextModel::Oddity TextModel::oddity(std::u32string_view text, std::size_t family
     const model::Table& t = *model::tables[family];
     Oddity odd{0, 0};
     Symbol before = 0;
-    bool above = false; // whether the character before was above ASCII
-    const auto judge = [&](Symbol s) {
+    bool counted = false; // whether the character before counts
+    const auto weigh = [&](Symbol s) {
         const std::uint32_t cost = alone(t, s);
-        odd.inContext = std::max(odd.inContext, static_cast<std::int32_t>(step(t, before, s) - cost));
+        odd.inContext = std::max(odd.inContext,
+                                 static_cast<std::int32_t>(step(t, before, s)) - static_cast<std::int32_t>(cost));
         return cost;
     };
     for (char32_t c : text) {
         const Symbol s = symbolOf(c);
         if (s == space_ && before == space_)
             continue;
-        const bool counted = c >= 0x80 && (which.empty() || (c < which.size() && which[c]));
-        if (counted)
-            odd.alone = std::max(odd.alone, judge(s));
-        else if (above)
-            judge(s);
-        above = counted;
+        const bool counts = c >= 0x80 && (which.empty() || (c < which.size() && which[c]));
+        if (counts)
+            odd.alone = std::max(odd.alone, weigh(s));
+        else if (counted)
+            weigh(s);
+        counted = counts;
         before = s;
     }
-    if (above)
-        judge(0);
+    if (counted)
+        weigh(0);
     return odd;
 }
 
