@@ -1,11 +1,13 @@
 // fix: garbled text repaired a line at a time, as it streams.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli.h"
 #include "command.h"
 #include "conversion/utf8.h"
+#include "repair/decode.h"
 #include "repair/repair.h"
 
 namespace durerur::cli {
@@ -32,9 +34,7 @@ public:
         ++number_;
         const LineRepair repair = repairer_.repair(text);
         if (repair.changed) {
-            repaired_.clear();
-            appendUtf8(repair.text, repaired_);
-            out_.write(repaired_);
+            writeText(repair.text);
             if (explain_)
                 say(describe(repair));
         } else {
@@ -45,23 +45,63 @@ public:
         out_.write(end);
     }
 
+    // One whole line that is not UTF-8, read in the page the decoder chose,
+    // then repaired like any other.
+    void line(const DecodedLine& decoded, std::string_view end)
+    {
+        ++number_;
+        const LineRepair repair = repairer_.repair(decoded.text);
+        writeText(repair.changed ? repair.text : decoded.text);
+        out_.write(end);
+        if (!explain_)
+            return;
+        std::string what = readAs(decoded);
+        if (repair.changed)
+            what += ", then repaired: " + describe(repair);
+        else if (!repair.leftAlone.empty() && decoded.replaced == 0)
+            what += ", then left alone: " + std::string(repair.leftAlone);
+        say(what);
+    }
+
     // Part of a line too long to repair, written as it is with its end (if
-    // any); `first` for its first part.
-    void longLinePart(std::string_view part, std::string_view end, bool first)
+    // any), or read in `page` when it is not UTF-8; `first` for its first
+    // part.
+    void longLinePart(std::string_view part, std::string_view end, bool first, const DecodedLine* decoded)
     {
         if (first) {
             ++number_;
             if (explain_)
-                say("left alone: longer than " + std::to_string(maxRepairedLine >> 10) +
-                    " KiB, written as it is");
+                say("left alone: longer than " + std::to_string(maxRepairedLine >> 10) + " KiB, " +
+                    (decoded ? readAs(*decoded) + " without a repair" : std::string("written as it is")));
         }
-        out_.write(part);
+        if (decoded)
+            writeText(decoded->text);
+        else
+            out_.write(part);
         out_.write(end);
     }
 
     void flush() { out_.flush(); }
 
 private:
+    static std::string readAs(const DecodedLine& decoded)
+    {
+        std::string what = "read as " + std::to_string(decoded.page);
+        if (!decoded.plausible)
+            what = "no code page reads it plausibly; " + what;
+        if (decoded.replaced > 0)
+            what += " (" + std::to_string(decoded.replaced) +
+                    (decoded.replaced == 1 ? " byte it cannot read replaced)" : " bytes it cannot read replaced)");
+        return what;
+    }
+
+    void writeText(std::u32string_view text)
+    {
+        repaired_.clear();
+        appendUtf8(text, repaired_);
+        out_.write(repaired_);
+    }
+
     void say(const std::string& what)
     {
         // The result goes first, so that a terminal shows both in order.
@@ -79,28 +119,47 @@ private:
 
 } // namespace
 
-// The input's lines come checked as UTF-8 from a LineReader; each goes to the
-// repair, and a line that outgrows maxRepairedLine is written as it comes.
+// The input's lines, any bytes, go through a LineDecoder, which reads each
+// line that is not UTF-8 in the page it is most plausibly in; each line then
+// goes to the repair, and a line that outgrows maxRepairedLine is written as
+// it comes (read in the input's main page when it is not UTF-8).
 int fixFilter(const CommandRun& run)
 {
     const Repairer repairer;
+    const PageGuesser guesser(repairer);
+    LineDecoder decoder(guesser);
     LineFixer fixer(repairer, run);
-    // The text of the arguments gets a line break at its end.
-    LineReader lines(run.input, maxRepairedLine, run.options.operands.empty() ? "" : "\n");
-    try {
-        LineReader::Line line;
-        while (lines.next(line)) {
-            if (line.part == LineReader::Line::Part::whole)
-                fixer.line(line.text, line.end);
+    const auto writeSettled = [&] {
+        LineDecoder::Line settled;
+        while (decoder.next(settled)) {
+            if (settled.utf8)
+                fixer.line(settled.bytes, settled.end);
             else
-                fixer.longLinePart(line.text, line.end, line.part == LineReader::Line::Part::first);
+                fixer.line(settled.decoded, settled.end);
         }
-    } catch (const NotUtf8& e) {
-        // The lines before the bad byte's have been written.
-        fixer.flush();
-        tellNotUtf8(run.err, e);
-        return exitUsage;
+    };
+    // The text of the arguments gets a line break at its end.
+    LineReader lines(run.input, maxRepairedLine, run.options.operands.empty() ? "" : "\n",
+                     LineReader::Bytes::any);
+    LineReader::Line line;
+    while (lines.next(line)) {
+        if (line.part == LineReader::Line::Part::whole) {
+            decoder.add(line.text, line.end);
+            writeSettled();
+            continue;
+        }
+        decoder.finish();
+        writeSettled();
+        std::optional<DecodedLine> decoded;
+        if (!isUtf8(line.text)) {
+            const unsigned page = decoder.mainPage();
+            decoded = guesser.read(line.text, page != 0 ? page : guesser.readings(line.text).front().page);
+        }
+        fixer.longLinePart(line.text, line.end, line.part == LineReader::Line::Part::first,
+                           decoded ? &*decoded : nullptr);
     }
+    decoder.finish();
+    writeSettled();
     fixer.flush();
     return exitSuccess;
 }

@@ -61,8 +61,8 @@ void TextSource::consumeReady()
     ready_ = 0;
 }
 
-LineReader::LineReader(TextSource& source, std::size_t maxLine, std::string_view finalEnd)
-    : source_(source), maxLine_(maxLine), finalEnd_(finalEnd)
+LineReader::LineReader(TextSource& source, std::size_t maxLine, std::string_view finalEnd, Bytes bytes)
+    : source_(source), maxLine_(maxLine), finalEnd_(finalEnd), bytes_(bytes)
 {
 }
 
@@ -116,6 +116,10 @@ bool LineReader::fill()
     start_ = 0;
     const bool more = source_.next();
     held_ += source_.ready();
+    if (bytes_ == Bytes::any) {
+        source_.accept();
+        return more;
+    }
     try {
         source_.check();
     } catch (const NotUtf8& e) {

@@ -91,6 +91,8 @@ public:
     // them as UTF-8 (ready()) before calling this. Throws NotUtf8 at the
     // first bad byte.
     void check();
+    // The same without the check, for a caller that takes any bytes.
+    void accept() { consumeReady(); }
 
 private:
     static constexpr std::size_t blockUnits = 16 * 1024;
@@ -135,8 +137,10 @@ public:
     // line break is seen is handed on in parts (how far beyond depends on
     // where the blocks end, up to one block). `finalEnd`: the end handed on
     // with the last line; when it is not empty, the input always has a last
-    // line, even an empty one after a line break.
-    LineReader(TextSource& source, std::size_t maxLine, std::string_view finalEnd = {});
+    // line, even an empty one after a line break. With Bytes::any, lines are
+    // handed on whatever their bytes and NotUtf8 is never thrown.
+    enum class Bytes { utf8, any };
+    LineReader(TextSource& source, std::size_t maxLine, std::string_view finalEnd = {}, Bytes bytes = Bytes::utf8);
 
     // The next line or part of one, valid until the following call; false at
     // the end of the input. Throws NotUtf8 once the lines before the bad
@@ -150,6 +154,7 @@ private:
     TextSource& source_;
     std::size_t maxLine_;
     std::string_view finalEnd_;
+    Bytes bytes_;
     std::string held_;           // checked bytes of lines not yet handed on
     std::size_t start_ = 0;      // where in held_ the next line starts
     std::uint64_t heldOffset_ = 0; // the input offset of held_'s first byte

@@ -8,28 +8,12 @@
 #include "conversion/code_page.h"
 #include "conversion/utf8.h"
 #include "internal/page_reading.h"
+#include "internal/tables.h"
 #include "internal/text_model.h"
 
 namespace durerur {
 
 using namespace repairing;
-
-struct Repairer::Tables {
-    std::vector<PageTable> pages;
-    // A pair tried, as indexes into pages, and what undoing it costs before
-    // its text is judged (priorCost).
-    struct Pair {
-        std::size_t written, read;
-        std::int64_t prior;
-    };
-    std::vector<Pair> pairs;
-    TextModel model;
-    // Per BMP character: whether a page tried as the reading page gives it
-    // (or it is U+FFFD, what a reader gives for a lost byte).
-    std::vector<bool> readable;
-
-    const PageTable* page(unsigned number) const { return findPage(pages, number); }
-};
 
 namespace {
 

@@ -56,6 +56,8 @@ public:
     struct Tables;
 
 private:
+    friend class PageGuesser; // reads in the same pages, judged by the same model
+
     std::unique_ptr<const Tables> tables_;
 };
 

@@ -1,0 +1,103 @@
+// Text in a code page not known beforehand: a line of bytes that are not
+// UTF-8 read in the code page that reads it most plausibly, judged by the
+// same model of real text that judges repairs, with the lines around it as
+// context (a file is usually in one page).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "repair/repair.h"
+
+namespace durerur {
+
+// A line of bytes read in one code page.
+struct DecodedLine {
+    unsigned page = 0;
+    std::u32string text;
+    // Bytes the page has no character for, each read as U+FFFD.
+    std::size_t replaced = 0;
+    // False when no page reads the line plausibly: it is then read in the
+    // page most lines of the input were read in.
+    bool plausible = true;
+};
+
+// Every candidate page's reading of a line, judged. Candidates: 936 (GBK),
+// 950, 932, 949 and 1250 to 1254. Shares the repairer's tables; const and
+// safe on several threads at once.
+class PageGuesser {
+public:
+    explicit PageGuesser(const Repairer& repairer);
+
+    struct Reading {
+        unsigned page;
+        std::u32string text;
+        std::size_t replaced;
+        // -ln of the text's probability in tenths of a nat, with what each
+        // byte the page cannot read costs: the lower, the more plausible.
+        std::int64_t cost;
+    };
+    // Best first; among readings that cost the same, `preferred` (when it is
+    // a candidate) and then the pages in the order above.
+    std::vector<Reading> readings(std::string_view bytes, unsigned preferred = 0) const;
+
+    // The line read in `page`, which must be a candidate.
+    DecodedLine read(std::string_view bytes, unsigned page) const;
+
+    // Whether the best reading is plausible as text at all.
+    static bool plausible(const Reading& best);
+
+private:
+    const Repairer::Tables& t_;
+};
+
+// The lines of one input read in order, each line that is not UTF-8 in the
+// page that reads it best with its neighbours as context: once a line has
+// shown its page clearly, a later line is read in that page unless another
+// reads it clearly better (UTF-8 among GBK lines, Big5 among GBK). Lines
+// before the first clear one wait (at most maxWaiting lines or bytes) so
+// that they too are read with it. Memory stays bounded whatever the input.
+class LineDecoder {
+public:
+    static constexpr std::size_t maxWaitingLines = 64;
+    static constexpr std::size_t maxWaitingBytes = std::size_t{1} << 20;
+
+    explicit LineDecoder(const PageGuesser& guesser) : guesser_(guesser) {}
+
+    struct Line {
+        std::string bytes; // as it came, without its end
+        std::string end;
+        bool utf8 = true;  // well-formed UTF-8, taken as it is
+        DecodedLine decoded; // for a line that is not UTF-8
+    };
+
+    // The next line of the input, without its end.
+    void add(std::string_view bytes, std::string_view end);
+    // The input has ended: the lines still waiting are settled.
+    void finish();
+    // The next settled line in input order; false when none is ready.
+    bool next(Line& line);
+
+    // The page most lines that were not UTF-8 were read in so far (0 before
+    // any), and how many lines each page read.
+    unsigned mainPage() const;
+    const std::map<unsigned, std::uint64_t>& linesPerPage() const { return linesPerPage_; }
+
+private:
+    void settle(Line& line, const std::vector<PageGuesser::Reading>& readings);
+    void settleWaiting();
+
+    const PageGuesser& guesser_;
+    unsigned context_ = 0; // the page of the last line that showed its page clearly
+    std::deque<Line> waiting_;
+    std::size_t waitingBytes_ = 0;
+    std::deque<Line> ready_;
+    std::map<unsigned, std::uint64_t> linesPerPage_;
+};
+
+} // namespace durerur
