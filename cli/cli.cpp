@@ -44,6 +44,10 @@ constexpr Option fixOptions[] = {
                      "\"line 3: 65001 as 936\" (page written as page read)"},
 };
 
+constexpr Option detectOptions[] = {
+    {0, "json", "one JSON object per file instead of a line"},
+};
+
 // The commands, in the order --help shows them. A new command is a row here
 // and its filter.
 constexpr Command commandTable[] = {
@@ -63,6 +67,10 @@ constexpr Command commandTable[] = {
      "(UTF-8 read as 936, 936 read as 1252, ...), a line at a time; a line\n"
      "with nothing to repair is written as it came:",
      fixOptions, fixFilter, CodePageChoice::none, FinalLineBreak::keep},
+    {"detect", "FILE...",
+     "names the code pages the lines of each FILE are in (standard input\n"
+     "when there is none, or for -), most lines first:",
+     detectOptions, detectFilter, CodePageChoice::none, FinalLineBreak::keep, true},
 };
 
 // What --help shows after the commands and --code-page.
@@ -93,14 +101,24 @@ constexpr std::string_view usageEnd =
     "and 1250 to 1253 read as 936, 950, 932, 949, 874, 1250 to 1258 or 28591, up\n"
     "to three rounds; a character whose bytes the reading lost comes out as\n"
     "U+FFFD, and a line it is unsure of is left alone. A line longer than 64 KiB\n"
-    "is written as it came. For example:\n"
+    "is written as it came. A line that is not UTF-8 is read in the code page\n"
+    "that reads it most plausibly (936, 950, 932, 949, 1250 to 1254), a short\n"
+    "one in the page of the lines before it, and written as UTF-8. For example:\n"
     "  durerur-cli fix '浣犲ソ涓栫晫'     gives 你好世界 (UTF-8 read as 936)\n"
     "  durerur-cli fix 'ÖÐÎÄ±àÂë'       gives 中文编码 (936 read as 1252)\n"
     "  durerur-cli fix -e <garbled.txt >repaired.txt 2>explained.txt\n"
+    "  durerur-cli fix <notes-gbk.txt >notes.txt\n"
+    "\n"
+    "detect reads each file as fix does and writes, for example:\n"
+    "  notes.txt: 936\n"
+    "  app.log: 65001 (1204 lines), 936 (17 lines)\n"
+    "  plain.txt: ascii\n"
+    "--json keys: file, pages (page and lines, most lines first), ascii_lines.\n"
     "\n"
     "Exit status: 0 success (for fix: the text was written, whether or not\n"
     "anything changed); 1 empty input, a code that is no valid number, a failed\n"
-    "read or write, or no memory left; 2 usage error or input that is not UTF-8.\n";
+    "read or write (for detect: a file that could not be read), or no memory\n"
+    "left; 2 usage error or input that is not UTF-8.\n";
 
 // `text` after `indent` columns already filled, each of its further lines
 // indented as far.
@@ -352,7 +370,7 @@ int run(const std::vector<std::string>& arguments, Input& input, Output& out, Ou
                 throw UsageError{e.what()};
             }
         }
-        if (!request.options.operands.empty()) {
+        if (!request.options.operands.empty() && !request.command->operandsAreFiles) {
             operands = joined(request.options.operands);
             if (!isUtf8(operands))
                 throw UsageError{"the arguments are not valid UTF-8"};
@@ -363,7 +381,7 @@ int run(const std::vector<std::string>& arguments, Input& input, Output& out, Ou
     }
 
     StringInput operandInput(operands);
-    const bool fromStandardInput = request.options.operands.empty();
+    const bool fromStandardInput = request.options.operands.empty() || request.command->operandsAreFiles;
     Input& bytes = fromStandardInput ? input : operandInput;
     TextSource source([&bytes](char* buffer, std::size_t size) { return bytes.read(buffer, size); },
                       fromStandardInput ? request.command->finalLineBreak : FinalLineBreak::keep);

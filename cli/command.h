@@ -89,6 +89,9 @@ struct Command {
     // Whether a line break at the very end of standard input is part of the
     // text (fix keeps every line's end) or dropped.
     FinalLineBreak finalLineBreak = FinalLineBreak::drop;
+    // Whether the operands name files that the filter opens itself (the
+    // input is then standard input, for "-"), rather than being the text.
+    bool operandsAreFiles = false;
 };
 
 // A fault in the command line: the message durerur-cli shows before "Try
@@ -161,5 +164,6 @@ int codesFilter(const CommandRun& run);
 int charsFilter(const CommandRun& run);
 int infoFilter(const CommandRun& run);
 int fixFilter(const CommandRun& run);
+int detectFilter(const CommandRun& run);
 
 } // namespace durerur::cli

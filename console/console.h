@@ -3,6 +3,7 @@
 // the platform uses underneath.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,5 +47,10 @@ inline void writeError(std::string_view utf8)
 // failure (standard input is a directory, an I/O error); a closed or missing
 // standard input reads as empty.
 Input& standardInput();
+
+// The file at `path` (UTF-8) opened for reading, as bytes. Throws ReadError
+// naming the system's reason when it cannot be opened; a read throws it as
+// standardInput's does (a directory, an I/O error).
+std::unique_ptr<Input> openFile(const std::string& path);
 
 } // namespace durerur

@@ -1,6 +1,7 @@
 // The terminal edges on POSIX systems: bytes pass through unchanged.
 #include "console.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,10 +61,19 @@ Output& standardError()
 
 class DescriptorInput final : public Input {
 public:
+    explicit DescriptorInput(int descriptor = STDIN_FILENO) : descriptor_(descriptor) {}
+    ~DescriptorInput() override
+    {
+        if (descriptor_ != STDIN_FILENO)
+            ::close(descriptor_);
+    }
+    DescriptorInput(const DescriptorInput&) = delete;
+    DescriptorInput& operator=(const DescriptorInput&) = delete;
+
     std::size_t read(char* buffer, std::size_t size) override
     {
         while (true) {
-            const ssize_t count = ::read(STDIN_FILENO, buffer, size);
+            const ssize_t count = ::read(descriptor_, buffer, size);
             if (count >= 0)
                 return static_cast<std::size_t>(count);
             if (errno == EINTR)
@@ -73,12 +83,26 @@ public:
             throw ReadError(reason(errno));
         }
     }
+
+private:
+    int descriptor_;
 };
 
 Input& standardInput()
 {
     static DescriptorInput in;
     return in;
+}
+
+std::unique_ptr<Input> openFile(const std::string& path)
+{
+    int descriptor;
+    do
+        descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        throw ReadError(reason(errno));
+    return std::make_unique<DescriptorInput>(descriptor);
 }
 
 } // namespace durerur

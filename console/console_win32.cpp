@@ -268,4 +268,41 @@ Input& standardInput()
     return in;
 }
 
+namespace {
+
+// A file opened by its UTF-16 name, read as bytes.
+class FileInput final : public Input {
+public:
+    explicit FileInput(HANDLE handle) : handle_(handle) {}
+    ~FileInput() override { CloseHandle(handle_); }
+    FileInput(const FileInput&) = delete;
+    FileInput& operator=(const FileInput&) = delete;
+
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        DWORD read = 0;
+        if (!ReadFile(handle_, buffer, static_cast<DWORD>(std::min(size, maxPiece)), &read, nullptr))
+            throw ReadError(systemMessage(GetLastError()));
+        return read;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+} // namespace
+
+std::unique_ptr<Input> openFile(const std::string& path)
+{
+    const std::u16string name = fromUtf8(path).value_or(u"");
+    if (name.empty() || name.find(u'\0') != std::u16string::npos)
+        throw ReadError(systemMessage(ERROR_INVALID_NAME));
+    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(name.c_str()), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw ReadError(systemMessage(GetLastError()));
+    return std::make_unique<FileInput>(handle);
+}
+
 } // namespace durerur
