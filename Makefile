@@ -1,6 +1,6 @@
 # A thin wrapper over the CMake presets: `make run` and `make test` first
 # install what is missing (Debian 12), then configure, build and go.
-.PHONY: all deps build run cli test check-deb test-asan fuzz-smoke bench bench-check bench-cli bench-fix text-model windows test-windows screenshots package-windows reproducible-check clean
+.PHONY: all deps build run cli test check-deb test-asan fuzz-smoke bench bench-check bench-cli bench-fix bench-detect text-model windows test-windows screenshots package-windows reproducible-check clean
 
 FUZZ_SECONDS ?= 20
 
@@ -53,6 +53,15 @@ bench-cli: build
 bench-fix: build
 	scripts/install-deps.sh --bench-fix
 	bench/fix-corpus.py --garble build/default/bin/fix_garble --fix 'build/default/bin/durerur-cli fix'
+
+# Text in a code page it is not told (a line alone, files of 20 lines, files
+# with UTF-8 lines among them) read as fix reads it, on the same Debian text,
+# beside uchardet, enca, chardet and charset-normalizer (installed by
+# scripts/install-deps.sh --bench-detect); fails below its floors. Debian's
+# own Python, which has chardet and charset-normalizer.
+bench-detect: build
+	scripts/install-deps.sh --bench-detect
+	/usr/bin/python3 bench/detect-corpus.py --cases build/default/bin/detect_cases
 
 # The repairer's text model learned again from Debian's text packages; the
 # tables are committed, so run this and commit repair/internal/text_model_data.h

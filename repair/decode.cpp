@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <iterator>
-#include <optional>
 
 #include "conversion/utf8.h"
 #include "internal/page_reading.h"
@@ -33,7 +33,7 @@ constexpr std::int64_t clearMargin = 60;
 
 // What another page's reading must gain over the context page's for a line
 // to be read in it instead.
-constexpr std::int64_t switchMargin = 40;
+constexpr std::int64_t switchMargin = 100;
 
 // Above this cost per character, on average, a reading is no text (binary
 // bytes, or a page none of the candidates is).
@@ -68,7 +68,7 @@ PageGuesser::Reading readIn(const PageTable& page, std::string_view bytes)
 
 PageGuesser::PageGuesser(const Repairer& repairer) : t_(*repairer.tables_) {}
 
-std::vector<PageGuesser::Reading> PageGuesser::readings(std::string_view bytes, unsigned preferred) const
+std::vector<PageGuesser::Reading> PageGuesser::readings(std::string_view bytes) const
 {
     std::vector<Reading> out;
     for (unsigned number : candidates) {
@@ -79,13 +79,7 @@ std::vector<PageGuesser::Reading> PageGuesser::readings(std::string_view bytes, 
         r.cost = t_.model.lineCost(r.text) + replacedCost * static_cast<std::int64_t>(r.replaced);
         out.push_back(std::move(r));
     }
-    std::stable_sort(out.begin(), out.end(), [&](const Reading& a, const Reading& b) {
-        if (a.cost != b.cost)
-            return a.cost < b.cost;
-        if ((a.page == preferred) != (b.page == preferred))
-            return a.page == preferred;
-        return rank(a.page) < rank(b.page);
-    });
+    std::stable_sort(out.begin(), out.end(), [](const Reading& a, const Reading& b) { return a.cost < b.cost; });
     return out;
 }
 
@@ -103,19 +97,32 @@ bool PageGuesser::plausible(const Reading& best)
 
 namespace {
 
-// The cost of the first reading after the best that gives other text.
-std::optional<std::int64_t> runnerUp(const std::vector<PageGuesser::Reading>& readings)
+using Reading = PageGuesser::Reading;
+
+std::uint32_t bitOf(unsigned page)
 {
-    for (std::size_t i = 1; i < readings.size(); ++i)
-        if (readings[i].text != readings[0].text)
-            return readings[i].cost;
-    return std::nullopt;
+    return std::uint32_t{1} << rank(page);
 }
 
-bool clear(const std::vector<PageGuesser::Reading>& readings)
+// The pages that read the line as `r` does.
+std::uint32_t alike(const std::vector<Reading>& readings, const Reading& r)
 {
-    const auto next = runnerUp(readings);
-    return PageGuesser::plausible(readings[0]) && (!next || *next - readings[0].cost >= clearMargin);
+    std::uint32_t pages = 0;
+    for (const Reading& other : readings)
+        if (other.text == r.text)
+            pages |= bitOf(other.page);
+    return pages;
+}
+
+// Whether the best reading shows the line's page clearly: it is plausible,
+// and every reading that gives other text costs clearMargin more. A line
+// that every page reads alike shows nothing.
+bool clear(const std::vector<Reading>& readings)
+{
+    const Reading& best = readings[0];
+    const auto other = std::find_if(readings.begin() + 1, readings.end(),
+                                    [&](const Reading& r) { return r.text != best.text; });
+    return PageGuesser::plausible(best) && other != readings.end() && other->cost - best.cost >= clearMargin;
 }
 
 } // namespace
@@ -124,15 +131,12 @@ void LineDecoder::add(std::string_view bytes, std::string_view end)
 {
     Line line{std::string(bytes), std::string(end), isUtf8(bytes), {}};
     if (line.utf8) {
-        if (waiting_.empty())
-            ready_.push_back(std::move(line));
-        else
-            waiting_.push_back(std::move(line));
+        (waiting_.empty() ? ready_ : waiting_).push_back(std::move(line));
         return;
     }
-    const std::vector<PageGuesser::Reading> readings = guesser_.readings(bytes, context_);
+    const std::vector<Reading> readings = guesser_.readings(bytes);
     if (context_ == 0 && clear(readings)) {
-        context_ = readings[0].page;
+        context_ = alike(readings, readings[0]);
         settleWaiting();
     }
     if (context_ == 0) {
@@ -143,8 +147,10 @@ void LineDecoder::add(std::string_view bytes, std::string_view end)
         return;
     }
     settle(line, readings);
-    if (clear(readings))
-        context_ = line.decoded.page;
+    if (clear(readings)) {
+        const Pages pages = alike(readings, readings[0]);
+        context_ = (context_ & pages) != 0 ? context_ & pages : pages;
+    }
     ready_.push_back(std::move(line));
 }
 
@@ -162,30 +168,52 @@ bool LineDecoder::next(Line& line)
     return true;
 }
 
-unsigned LineDecoder::mainPage() const
+std::map<unsigned, std::uint64_t> LineDecoder::linesPerPage() const
 {
-    const auto most = std::max_element(linesPerPage_.begin(), linesPerPage_.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-    return most == linesPerPage_.end() ? 0 : most->first;
+    // The lines only one page reads so first, then each set of pages by how
+    // few they are: each set's lines go to the page of it that has most.
+    std::vector<std::pair<Pages, std::uint64_t>> sets(linesRead_.begin(), linesRead_.end());
+    std::stable_sort(sets.begin(), sets.end(),
+                     [](const auto& a, const auto& b) { return std::popcount(a.first) < std::popcount(b.first); });
+    std::map<unsigned, std::uint64_t> lines;
+    for (const auto& [pages, count] : sets) {
+        unsigned most = 0;
+        for (unsigned page : candidates)
+            if ((pages & bitOf(page)) != 0 && (most == 0 || lines[page] > lines[most]))
+                most = page;
+        lines[most] += count;
+    }
+    std::erase_if(lines, [](const auto& entry) { return entry.second == 0; });
+    return lines;
 }
 
-// The line read in the context page unless another page reads it clearly
-// better; a line no page reads plausibly in the main page.
-void LineDecoder::settle(Line& line, const std::vector<PageGuesser::Reading>& readings)
+unsigned LineDecoder::mainPage() const
 {
-    const PageGuesser::Reading* chosen = &readings[0];
+    const std::map<unsigned, std::uint64_t> lines = linesPerPage();
+    const auto most = std::max_element(lines.begin(), lines.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == lines.end() ? 0 : most->first;
+}
+
+// The line read as the context pages read it unless another page reads it
+// clearly better; a line no page reads plausibly in the main page.
+void LineDecoder::settle(Line& line, const std::vector<Reading>& readings)
+{
+    const Reading* chosen = &readings[0];
     const auto inContext = std::find_if(readings.begin(), readings.end(),
-                                        [&](const PageGuesser::Reading& r) { return r.page == context_; });
-    if (inContext != readings.end() && inContext->cost - readings[0].cost < switchMargin)
+                                        [&](const Reading& r) { return (context_ & bitOf(r.page)) != 0; });
+    if (inContext != readings.end() && (inContext->cost - readings[0].cost < switchMargin ||
+                                        inContext->text == readings[0].text))
         chosen = &*inContext;
     if (!PageGuesser::plausible(*chosen)) {
-        const unsigned main = mainPage() != 0 ? mainPage() : context_ != 0 ? context_ : readings[0].page;
+        const unsigned main = mainPage() != 0 ? mainPage() : readings[0].page;
         line.decoded = guesser_.read(line.bytes, main);
         line.decoded.plausible = false;
-    } else {
-        line.decoded = {chosen->page, chosen->text, chosen->replaced, true};
+        ++linesRead_[bitOf(main)];
+        return;
     }
-    ++linesPerPage_[line.decoded.page];
+    line.decoded = {chosen->page, chosen->text, chosen->replaced, true};
+    ++linesRead_[alike(readings, *chosen)];
 }
 
 // The lines waiting are read with the context found, or without any.
@@ -193,7 +221,7 @@ void LineDecoder::settleWaiting()
 {
     for (Line& line : waiting_) {
         if (!line.utf8)
-            settle(line, guesser_.readings(line.bytes, context_));
+            settle(line, guesser_.readings(line.bytes));
         ready_.push_back(std::move(line));
     }
     waiting_.clear();

@@ -42,9 +42,9 @@ public:
         // byte the page cannot read costs: the lower, the more plausible.
         std::int64_t cost;
     };
-    // Best first; among readings that cost the same, `preferred` (when it is
-    // a candidate) and then the pages in the order above.
-    std::vector<Reading> readings(std::string_view bytes, unsigned preferred = 0) const;
+    // Best first; among readings that cost the same, in the order of the
+    // pages above.
+    std::vector<Reading> readings(std::string_view bytes) const;
 
     // The line read in `page`, which must be a candidate.
     DecodedLine read(std::string_view bytes, unsigned page) const;
@@ -84,20 +84,28 @@ public:
     bool next(Line& line);
 
     // The page most lines that were not UTF-8 were read in so far (0 before
-    // any), and how many lines each page read.
+    // any), and how many lines each page read. A line that several pages
+    // read alike counts for the one of them that read most lines.
     unsigned mainPage() const;
-    const std::map<unsigned, std::uint64_t>& linesPerPage() const { return linesPerPage_; }
+    std::map<unsigned, std::uint64_t> linesPerPage() const;
 
 private:
     void settle(Line& line, const std::vector<PageGuesser::Reading>& readings);
     void settleWaiting();
 
+    // A set of candidate pages, one bit each.
+    using Pages = std::uint32_t;
+
     const PageGuesser& guesser_;
-    unsigned context_ = 0; // the page of the last line that showed its page clearly
+    // The pages that read every line that showed its page clearly as it was
+    // read, since the last line that none of them read so (empty before the
+    // first such line).
+    Pages context_ = 0;
     std::deque<Line> waiting_;
     std::size_t waitingBytes_ = 0;
     std::deque<Line> ready_;
-    std::map<unsigned, std::uint64_t> linesPerPage_;
+    // Lines read, by the set of pages that read each alike.
+    std::map<Pages, std::uint64_t> linesRead_;
 };
 
 } // namespace durerur

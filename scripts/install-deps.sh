@@ -5,7 +5,8 @@
 # diffoscope (scripts/reproducible-check.sh); with --windows-only, just what the
 # Windows build and its check need (scripts/check-windows.sh); with
 # --screenshots, that and what scripts/screenshots.sh needs; with --bench-fix,
-# the text corpus of `make bench-fix`; with --text-model, the text the
+# the text corpus of `make bench-fix`; with --bench-detect, that and the
+# detectors `make bench-detect` measures against; with --text-model, the text the
 # repairer's model is learned from.
 set -euo pipefail
 
@@ -42,16 +43,20 @@ bench_fix_packages=(python3 fortunes-zh manpages-zh manpages-ja debian-faq-ko ma
   manpages-de manpages-pl manpages-fr manpages-cs manpages-el manpages-es manpages-it
   manpages-pt-br manpages-da manpages-nb manpages-sv manpages-hu manpages-ro
   manpages-vi)
+# `make bench-detect`: the same corpus, and the detectors it is measured
+# against.
+bench_detect_packages=("${bench_fix_packages[@]}" uchardet enca python3-chardet python3-charset-normalizer)
 # The text the repairer's model is learned from (scripts/text-model.py):
 # the corpus above, English man pages, fortunes in seven languages and the
-# Estonian word list.
+# Estonian and Greek word lists.
 text_model_packages=("${bench_fix_packages[@]}" manpages unicode-data fortunes fortunes-de fortunes-es
-  fortunes-it fortunes-pl fortunes-ru fortunes-cs myspell-et)
+  fortunes-it fortunes-pl fortunes-ru fortunes-cs myspell-et hunspell-el)
 # The pictures of the window (scripts/screenshots.sh) are reduced to 256
 # colours by ImageMagick and compressed again by optipng.
 screenshot_packages=(optipng)
 case "${1:-}" in
   --bench-fix) packages+=("${bench_fix_packages[@]}") ;;
+  --bench-detect) packages+=("${bench_detect_packages[@]}") ;;
   --text-model) packages+=("${text_model_packages[@]}") ;;
   --windows) packages+=("${windows_packages[@]}") ;;
   --reproducible) packages+=("${windows_packages[@]}" "${reproducible_packages[@]}") ;;

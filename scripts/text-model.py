@@ -167,10 +167,11 @@ def language_lines():
                        if os.path.isfile(p) and not p.endswith(('.dat', '.u8'))
                        and os.path.basename(p) not in ('tang300', 'song100', 'chinese'))
         yield f'{lang or "en"}-fortunes', (l for p in paths for l in corpus.fortune_lines(p) if l != '%')
-    # Estonian, which has no man pages: the words of its spelling dictionary
-    # (every other one), six to a line.
-    words = dictionary_words('/usr/share/hunspell/et_EE')[::2]
-    yield 'et-words', (' '.join(words[i:i + 6]) for i in range(0, len(words), 6))
+    # Estonian, which has no man pages, and Greek, which has few: the words
+    # of their spelling dictionaries (every other one), six to a line.
+    for lang, stem in (('et', 'et_EE'), ('el', 'el_GR')):
+        words = dictionary_words(f'/usr/share/hunspell/{stem}')[::2]
+        yield f'{lang}-words', (' '.join(words[i:i + 6]) for i in range(0, len(words), 6))
 
 
 def dictionary_words(stem):
@@ -190,9 +191,10 @@ FAMILIES = {
     'spanish': ['es', 'es-fortunes'], 'italian': ['it', 'it-fortunes'], 'portuguese': ['pt_BR'],
     'nordic': ['da', 'nb', 'sv'], 'polish': ['pl', 'pl-fortunes'], 'czech': ['cs', 'cs-fortunes'],
     'hungarian': ['hu'], 'romanian': ['ro'], 'vietnamese': ['vi'], 'russian': ['ru', 'ru-fortunes'],
-    'estonian': ['et-words'], 'greek': ['el'], 'chinese': ['zh_CN', 'zh_TW', 'zh-poems'], 'japanese': ['ja'], 'korean': ['ko', 'ko-faq'],
+    'estonian': ['et-words'], 'greek': ['el', 'el-words'], 'chinese': ['zh_CN', 'zh_TW', 'zh-poems'], 'japanese': ['ja'], 'korean': ['ko', 'ko-faq'],
 }
-WORD_LIST_FAMILIES = {'estonian'}
+# Word lists, not running text: each in its family's model, none in the pooled.
+WORD_LISTS = {'et-words', 'el-words'}
 
 
 def count():
@@ -200,6 +202,7 @@ def count():
     the lines and the other scripts they hold."""
     family_of = {lang: f for f, langs in FAMILIES.items() for lang in langs}
     lines_of = {f: [] for f in FAMILIES}
+    listed = {f: [] for f in FAMILIES}  # the lines of word lists
     mains, mixes = collections.Counter(), collections.Counter()
     for lang, lines in language_lines():
         family = family_of[lang]
@@ -214,12 +217,12 @@ def count():
             if main is not None:
                 mains[main] += 1
                 mixes.update((main, o) for o in others)
-            lines_of[family].append(folded)
+            (listed if lang in WORD_LISTS else lines_of)[family].append(folded)
             taken += len(folded)
             if taken >= CHARS_PER_LANGUAGE:
                 break
         print(f'{lang}: {taken} characters', file=sys.stderr)
-    return lines_of, mains, mixes
+    return lines_of, listed, mains, mixes
 
 
 def hanzi_tiers():
@@ -283,33 +286,41 @@ def table(unigrams, bigrams, symbols, index):
 
 
 def build():
-    lines_of, mains, mixes = count()
+    lines_of, listed, mains, mixes = count()
     script_cost = [[cost((mixes[m, o] + 0.5) / (mains[m] + 1)) if m != o else 0 for o in range(len(SCRIPTS))]
                    for m in range(len(SCRIPTS))]
     seen = collections.Counter()
-    for lines in lines_of.values():
+    for lines in list(lines_of.values()) + list(listed.values()):
         for line in lines:
             seen.update(line)
     tiers = hanzi_tiers()
     known = {c for c, n in seen.items() if n >= MIN_SYMBOL and ord(c) <= 0xFFFF}
     known |= {chr(cp) for cp in tiers if seen[chr(cp)] > 0}
     as_symbol = {c: c if c in known else rare_symbol(c) for c in seen}
-    unigrams, bigrams = {}, {}
-    for f, lines in lines_of.items():
-        unigrams[f], bigrams[f] = collections.Counter(), collections.Counter()
+    def counted(lines):
+        unigrams, bigrams = collections.Counter(), collections.Counter()
         for line in lines:
             text = '\n' + ''.join(as_symbol[c] or '\ufffd' for c in line) + '\n'
-            unigrams[f].update(text[1:])
-            bigrams[f].update(zip(text, text[1:]))
+            unigrams.update(text[1:])
+            bigrams.update(zip(text, text[1:]))
+        return unigrams, bigrams
+    unigrams, bigrams = {}, {}
+    for f, lines in lines_of.items():
+        unigrams[f], bigrams[f] = counted(lines)
     for cp, tier in tiers.items():
         c = chr(cp)
         if c in known:
             unigrams['chinese'][c] = max(unigrams['chinese'][c], TIER_COUNTS[tier])
-    # A word list is no running text: it has a model of its own, but it
-    # would skew the pooled model's letters.
-    running = [f for f in FAMILIES if f not in WORD_LIST_FAMILIES]
-    pooled_unigrams = sum((unigrams[f] for f in running), collections.Counter())
-    pooled_bigrams = sum((bigrams[f] for f in running), collections.Counter())
+    # A word list is no running text: it counts in its family's model, but
+    # it would skew the pooled model's letters (Hungarian õ, 1250 read as
+    # 1252, would stop looking odd).
+    pooled_unigrams = sum(unigrams.values(), collections.Counter())
+    pooled_bigrams = sum(bigrams.values(), collections.Counter())
+    for f, lines in listed.items():
+        if lines:
+            u, b = counted(lines)
+            unigrams[f] += u
+            bigrams[f] += b
     rares = {chr(v) for v in list(RARE.values()) + list(RARE_SCRIPT.values())}
     symbols = ['\n'] + sorted(known | rares, key=ord)
     index = {c: i for i, c in enumerate(symbols)}
