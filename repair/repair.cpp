@@ -239,14 +239,18 @@ private:
             // "tê"): the larger gain counts.
             const TextModel::Ends ends{.start = from == 0, .end = to == line_.size()};
             const std::u32string_view around = line_.substr(from, to - from);
-            const auto gain = [&](std::uint32_t before, std::uint32_t after) {
-                return static_cast<std::int64_t>(before) - after + replacedInTextCredit * islandReplacements_;
+            // What the island gains by one model; exact where it reaches
+            // the margin (judged stops once it cannot).
+            const auto gain = [&](std::size_t model) {
+                const std::int64_t credit = replacedInTextCredit * islandReplacements_;
+                const std::int64_t before = t_.model.cost(around, ends, model) + credit;
+                if (before < islandMargin)
+                    return before - islandMargin;
+                const auto bound = static_cast<std::uint32_t>(before - islandMargin + 1);
+                return before - t_.model.cost(judged, ends, model, bound);
             };
-            const std::int64_t pooled = gain(t_.model.cost(around, ends), t_.model.cost(judged, ends));
-            const std::int64_t family =
-                family_ == TextModel::pooled
-                    ? pooled
-                    : gain(t_.model.cost(around, ends, family_), t_.model.cost(judged, ends, family_));
+            const std::int64_t pooled = gain(TextModel::pooled);
+            const std::int64_t family = family_ == TextModel::pooled ? pooled : gain(family_);
             const std::int64_t islandGain = std::max(pooled, family);
             if (options_.judge ? islandGain >= islandMargin : islandLost_ == 0) {
                 scratch_.replaced.push_back({islandStart_, end, scratch_.replacements.size(), candidate.size()});
@@ -517,8 +521,8 @@ public:
             if (read.hasDuplicates) {
                 Attempt other = undo(t_, line, written, read, {.lastChoice = true});
                 if (other.changed && a.changed) {
-                    settle(a, line);
-                    settle(other, line);
+                    settle(a, line, pair.prior);
+                    settle(other, line, pair.prior);
                 }
                 if (other.changed && (!a.changed || other.gain > a.gain))
                     a = std::move(other);
@@ -542,23 +546,43 @@ private:
         Attempt second = undo(t_, Line(t_.model, first.text), written, read);
         if (!second.changed)
             return;
-        second.gain = static_cast<std::int64_t>(line.cost) - t_.model.lineCost(second.text);
+        const std::optional<std::uint32_t> bound = costBound(line.cost, 2 * prior);
+        if (!bound)
+            return;
+        second.gain = static_cast<std::int64_t>(line.cost) - t_.model.lineCost(second.text, *bound);
         second.settled = true;
         second.lost = std::max(first.lost, second.lost);
         consider(std::move(second), line, {step, step}, 2 * prior);
     }
 
+    // The cost a reading's text must stay below for the reading to gain
+    // lineMargin over a line that costs `lineCost`, `credit` added to its
+    // gain (negative: taken from it); none when nothing can.
+    static std::optional<std::uint32_t> costBound(std::int64_t lineCost, std::int64_t taken)
+    {
+        const std::int64_t bound = lineCost - taken - lineMargin + 1;
+        if (bound <= 0)
+            return std::nullopt;
+        return static_cast<std::uint32_t>(std::min<std::int64_t>(bound, TextModel::unbounded));
+    }
+
     // What the reading undone over `line` gains: no more than its stretches
     // gain where they stand (text around a changed stretch is no evidence
-    // for it), nor than the line as a whole gains.
-    void settle(Attempt& a, const Line& line) const
+    // for it), nor than the line as a whole gains. Exact where the gain
+    // less `prior` reaches lineMargin; below it where it does not.
+    void settle(Attempt& a, const Line& line, std::int64_t prior) const
     {
         if (a.settled)
             return;
-        a.gain = std::min(a.gain, static_cast<std::int64_t>(line.cost) - t_.model.lineCost(a.text) +
-                                      replacedInTextCredit * static_cast<std::int64_t>(a.replacedInText) -
-                                      undecodedCost * static_cast<std::int64_t>(a.undecoded));
         a.settled = true;
+        const std::int64_t credit = replacedInTextCredit * static_cast<std::int64_t>(a.replacedInText) -
+                                    undecodedCost * static_cast<std::int64_t>(a.undecoded);
+        const std::optional<std::uint32_t> bound = costBound(line.cost, prior - credit);
+        if (!bound) {
+            a.gain = std::min<std::int64_t>(a.gain, lineMargin + prior - 1);
+            return;
+        }
+        a.gain = std::min(a.gain, static_cast<std::int64_t>(line.cost) - t_.model.lineCost(a.text, *bound) + credit);
     }
 
     // `prior`: what the readings undone cost before their text is judged.
@@ -572,7 +596,7 @@ private:
         };
         if (!a.changed || outOfReach())
             return;
-        settle(a, line);
+        settle(a, line, prior);
         a.gain -= prior;
         if (a.gain < lineMargin)
             return;

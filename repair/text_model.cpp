@@ -26,6 +26,42 @@ TextModel::TextModel()
     memberCost_.assign(std::size(model::symbols), 0);
     for (const model::Kind& k : model::kinds)
         memberCost_[symbols_[k.symbol]] = k.memberCost;
+
+    // Slots for twice the bigrams or more, a power of two.
+    static_assert(std::size(model::symbols) <= 1u << symbolBits && std::size(model::tables) <= 1u << 5);
+    std::size_t bigrams = 0;
+    for (const model::Table* t : model::tables)
+        bigrams += t->firstBegin[std::size(model::symbols)];
+    unsigned bits = 1;
+    while ((std::size_t{1} << bits) < 2 * bigrams)
+        ++bits;
+    hashShift_ = 32 - bits;
+    bigramKeys_.assign(std::size_t{1} << bits, 0);
+    bigramCosts_.assign(std::size_t{1} << bits, 0);
+    for (std::size_t family = 0; family < std::size(model::tables); ++family) {
+        const model::Table& t = *model::tables[family];
+        for (std::size_t first = 0; first < std::size(model::symbols); ++first)
+            for (std::uint32_t k = t.firstBegin[first]; k < t.firstBegin[first + 1]; ++k) {
+                const std::uint32_t key = keyOf(family, static_cast<Symbol>(first), t.seconds[k]);
+                std::uint32_t at = slotOf(key, hashShift_);
+                while (bigramKeys_[at] != 0)
+                    at = (at + 1) & (static_cast<std::uint32_t>(bigramKeys_.size()) - 1);
+                bigramKeys_[at] = key;
+                bigramCosts_[at] = t.bigramCost[k];
+            }
+    }
+}
+
+int TextModel::bigramCost(std::size_t family, Symbol before, Symbol s) const
+{
+    const std::uint32_t key = keyOf(family, before, s);
+    const auto mask = static_cast<std::uint32_t>(bigramKeys_.size()) - 1;
+    for (std::uint32_t at = slotOf(key, hashShift_);; at = (at + 1) & mask) {
+        if (bigramKeys_[at] == key)
+            return bigramCosts_[at];
+        if (bigramKeys_[at] == 0)
+            return -1;
+    }
 }
 
 std::uint32_t TextModel::alone(const model::Table& t, Symbol s) const
@@ -33,26 +69,20 @@ std::uint32_t TextModel::alone(const model::Table& t, Symbol s) const
     return s == unknown_ ? model::unseenCost : t.unigramCost[s] + memberCost_[s];
 }
 
-std::uint32_t TextModel::step(const model::Table& t, Symbol before, Symbol s) const
+std::uint32_t TextModel::step(std::size_t family, Symbol before, Symbol s) const
 {
+    const model::Table& t = *model::tables[family];
     if (s == unknown_)
         return (before == unknown_ ? 0u : t.backoffCost[before]) + model::unseenCost;
     if (before == unknown_)
         return alone(t, s);
-    const std::uint16_t* first = t.seconds + t.firstBegin[before];
-    const std::uint16_t* last = t.seconds + t.firstBegin[before + 1];
-    const std::uint16_t* at = std::lower_bound(first, last, s);
-    if (at != last && *at == s)
-        return t.bigramCost[at - t.seconds] + memberCost_[s];
+    const int bigram = bigramCost(family, before, s);
+    if (bigram >= 0)
+        return static_cast<std::uint32_t>(bigram) + memberCost_[s];
     return std::uint32_t{t.backoffCost[before]} + t.unigramCost[s] + memberCost_[s];
 }
 
-std::uint32_t TextModel::cost(std::u32string_view text, Ends ends, std::size_t family) const
-{
-    return cost(*model::tables[family], text, ends);
-}
-
-std::uint32_t TextModel::cost(const model::Table& t, std::u32string_view text, Ends ends) const
+std::uint32_t TextModel::cost(std::u32string_view text, Ends ends, std::size_t family, std::uint32_t bound) const
 {
     std::uint32_t total = 0;
     // Mid-line, the first character has no known neighbour.
@@ -61,11 +91,13 @@ std::uint32_t TextModel::cost(const model::Table& t, std::u32string_view text, E
         const Symbol s = symbolOf(c);
         if (s == space_ && before == space_)
             continue;
-        total += step(t, before, s);
+        total += step(family, before, s);
+        if (total >= bound)
+            return total;
         before = s;
     }
     if (ends.end && !text.empty())
-        total += step(t, before, 0);
+        total += step(family, before, 0);
     return total;
 }
 
@@ -86,15 +118,20 @@ std::uint32_t TextModel::scriptMixCost(std::u32string_view line) const
     return mix;
 }
 
-TextModel::Judgement TextModel::judge(std::u32string_view line) const
+// Each family's pass stops once it costs as much as the best family so far
+// (or the bound): it can no longer be the best.
+TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bound) const
 {
-    Judgement best{pooled, UINT32_MAX};
+    const std::uint32_t mix = scriptMixCost(line);
+    if (mix >= bound)
+        return {pooled, mix};
+    Judgement best{pooled, unbounded};
     for (std::size_t i = 0; i < std::size(model::tables); ++i) {
-        const std::uint32_t c = cost(*model::tables[i], line, {.start = true, .end = true});
+        const std::uint32_t c = cost(line, {.start = true, .end = true}, i, std::min(best.cost, bound - mix));
         if (c < best.cost)
             best = {i, c};
     }
-    best.cost += scriptMixCost(line);
+    best.cost += mix;
     return best;
 }
 
@@ -108,7 +145,7 @@ TextModel::Oddity TextModel::oddity(std::u32string_view text, std::size_t family
     const auto weigh = [&](Symbol s) {
         const std::uint32_t cost = alone(t, s);
         odd.inContext = std::max(odd.inContext,
-                                 static_cast<std::int32_t>(step(t, before, s)) - static_cast<std::int32_t>(cost));
+                                 static_cast<std::int32_t>(step(family, before, s)) - static_cast<std::int32_t>(cost));
         return cost;
     };
     for (char32_t c : text) {

@@ -325,7 +325,7 @@ def build():
     symbols = ['\n'] + sorted(known | rares, key=ord)
     index = {c: i for i, c in enumerate(symbols)}
     tables = {'pooled': table(pooled_unigrams, pooled_bigrams, symbols, index)}
-    # A family with too little text of its own (Greek, Korean) is judged by the
+    # A family with too little text of its own is judged by the
     # pooled model only.
     for f in FAMILIES:
         if sum(unigrams[f].values()) >= MIN_FAMILY:

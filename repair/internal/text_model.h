@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -71,8 +72,15 @@ public:
 
     // A piece of a line, by the model of a family of languages (by default
     // the pooled model of all the text).
+    //
+    // Costs only grow along a text, so a caller that needs to know only
+    // whether a text costs less than some bound can stop early: a function
+    // that takes a `bound` gives the cost exactly when it is below the
+    // bound, and otherwise some value at or above it.
     static constexpr std::size_t pooled = 0;
-    std::uint32_t cost(std::u32string_view text, Ends ends, std::size_t family = pooled) const;
+    static constexpr std::uint32_t unbounded = UINT32_MAX;
+    std::uint32_t cost(std::u32string_view text, Ends ends, std::size_t family = pooled,
+                       std::uint32_t bound = unbounded) const;
 
     // A whole line: the family it reads best in, and its cost there with
     // what the letters it holds of scripts other than the one most of them
@@ -81,8 +89,11 @@ public:
         std::size_t family;
         std::uint32_t cost;
     };
-    Judgement judge(std::u32string_view line) const;
-    std::uint32_t lineCost(std::u32string_view line) const { return judge(line).cost; }
+    Judgement judge(std::u32string_view line, std::uint32_t bound = unbounded) const;
+    std::uint32_t lineCost(std::u32string_view line, std::uint32_t bound = unbounded) const
+    {
+        return judge(line, bound).cost;
+    }
 
     // What gives a text away as a wrong reading, over the characters above
     // ASCII and those after them, by the pooled model: the most a character
@@ -101,9 +112,11 @@ public:
 private:
     using Symbol = std::uint16_t;
     Symbol symbolOf(char32_t c) const { return c <= 0xFFFF ? symbols_[c] : unknown_; }
-    std::uint32_t step(const model::Table& t, Symbol before, Symbol s) const;
+    std::uint32_t step(std::size_t family, Symbol before, Symbol s) const;
     std::uint32_t alone(const model::Table& t, Symbol s) const;
-    std::uint32_t cost(const model::Table& t, std::u32string_view text, Ends ends) const;
+    // The bigram's cost in that family's model, or none where the model
+    // backs off to the second symbol alone.
+    int bigramCost(std::size_t family, Symbol before, Symbol s) const;
     std::uint32_t scriptMixCost(std::u32string_view line) const;
 
     std::vector<Symbol> symbols_; // per BMP character
@@ -112,6 +125,20 @@ private:
     std::vector<std::uint8_t> memberCost_;
     Symbol unknown_;              // a character the models never saw
     Symbol space_;
+    // Every model's bigrams in one open-addressed table, looked up for every
+    // character judged: a key is the family, the first and the second
+    // symbol, with keyUsed set; its cost stands at the same index.
+    static constexpr std::uint32_t keyUsed = 0x80000000u;
+    static constexpr unsigned symbolBits = 13;
+    static std::uint32_t keyOf(std::size_t family, Symbol before, Symbol s)
+    {
+        return keyUsed | static_cast<std::uint32_t>(family) << (2 * symbolBits) |
+               std::uint32_t{before} << symbolBits | s;
+    }
+    static std::uint32_t slotOf(std::uint32_t key, unsigned shift) { return (key * 0x9E3779B1u) >> shift; }
+    std::vector<std::uint32_t> bigramKeys_;
+    std::vector<std::uint8_t> bigramCosts_;
+    unsigned hashShift_ = 0;
 };
 
 } // namespace durerur::repairing
