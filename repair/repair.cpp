@@ -67,6 +67,19 @@ struct Line {
     std::u32string_view text;
     std::size_t family;
     std::uint32_t cost;
+
+    // The whole line's cost by `model` (the pooled one or its family's), with
+    // both ends: an island that is the whole line asks it once per reading.
+    std::uint32_t wholeCost(const TextModel& model, std::size_t which) const
+    {
+        std::optional<std::uint32_t>& known = which == TextModel::pooled ? pooledCost_ : familyCost_;
+        if (!known)
+            known = model.cost(text, {.start = true, .end = true}, which);
+        return *known;
+    }
+
+private:
+    mutable std::optional<std::uint32_t> pooledCost_, familyCost_;
 };
 
 struct UndoOptions {
@@ -86,7 +99,7 @@ struct UndoOptions {
 class Undo {
 public:
     Undo(const Tables& t, const Line& line, const PageTable& written, const PageTable& read, UndoOptions options)
-        : t_(t), line_(line.text), family_(line.family), written_(written), options_(options),
+        : t_(t), line_(line.text), whole_(line), family_(line.family), written_(written), options_(options),
           bytesOf_(options.lastChoice ? read.lastBytesOf : read.bytesOf)
     {
     }
@@ -98,6 +111,8 @@ public:
         if (std::none_of(line_.begin(), line_.end(), [&](char32_t c) {
                 return c >= 0x80 && (c == replacementCharacter || (c <= 0xFFFF && bytesOf_[c] != 0));
             }))
+            return {};
+        if (written_.kind == PageTable::Kind::utf8 && !mayHoldUtf8())
             return {};
         scratch_.replacements.clear();
         scratch_.replaced.clear();
@@ -129,6 +144,29 @@ private:
         };
         std::vector<Replaced> replaced;
     };
+
+    // Whether the line's bytes in the reading page may hold a character of
+    // UTF-8 beyond ASCII: a lead byte before a continuation byte, or a byte
+    // the reading lost (U+FFFD). A line without one reads back as it is.
+    bool mayHoldUtf8() const
+    {
+        int before = 0;
+        const auto follows = [&](int b) {
+            const bool start = before >= 0xC2 && before <= 0xF4 && b >= 0x80 && b <= 0xBF;
+            before = b;
+            return start;
+        };
+        for (char32_t c : line_) {
+            if (c == replacementCharacter)
+                return true;
+            const std::uint16_t v = c < 0x80 ? static_cast<std::uint16_t>(c) : c <= 0xFFFF ? bytesOf_[c] : 0;
+            if (c >= 0x80 && v > 0 && v < 0x80)
+                return true; // a character read from an ASCII byte
+            if ((v > 0xFF && follows(v >> 8)) || follows(v & 0xFF))
+                return true;
+        }
+        return false;
+    }
 
     // A letter the reading page has no bytes for: it was never read so.
     bool unread(char32_t c) const
@@ -243,7 +281,9 @@ private:
             // the margin (judged stops once it cannot).
             const auto gain = [&](std::size_t model) {
                 const std::int64_t credit = replacedInTextCredit * islandReplacements_;
-                const std::int64_t before = t_.model.cost(around, ends, model) + credit;
+                const std::int64_t before =
+                    (ends.start && ends.end ? whole_.wholeCost(t_.model, model) : t_.model.cost(around, ends, model)) +
+                    credit;
                 if (before < islandMargin)
                     return before - islandMargin;
                 const auto bound = static_cast<std::uint32_t>(before - islandMargin + 1);
@@ -311,6 +351,7 @@ private:
 
     const Tables& t_;
     std::u32string_view line_;
+    const Line& whole_;
     std::size_t family_;
     const PageTable& written_;
     UndoOptions options_;
