@@ -68,18 +68,37 @@ PageGuesser::Reading readIn(const PageTable& page, std::string_view bytes)
 
 PageGuesser::PageGuesser(const Repairer& repairer) : t_(*repairer.tables_) {}
 
-std::vector<PageGuesser::Reading> PageGuesser::readings(std::string_view bytes) const
+PageGuesser::Pages PageGuesser::bitOf(unsigned page)
+{
+    return Pages{1} << rank(page);
+}
+
+std::vector<PageGuesser::Reading> PageGuesser::readings(std::string_view bytes, Pages first) const
 {
     std::vector<Reading> out;
-    for (unsigned number : candidates) {
-        const PageTable* page = t_.page(number);
-        if (!page)
+    for (unsigned number : candidates)
+        if (const PageTable* page = t_.page(number))
+            out.push_back(readIn(*page, bytes));
+    std::stable_partition(out.begin(), out.end(), [&](const Reading& r) { return (first & bitOf(r.page)) != 0; });
+    std::int64_t best = -1;
+    for (auto r = out.begin(); r != out.end(); ++r) {
+        const auto same = std::find_if(out.begin(), r, [&](const Reading& e) { return e.text == r->text; });
+        if (same != r) {
+            r->cost = same->cost;
             continue;
-        Reading r = readIn(*page, bytes);
-        r.cost = t_.model.lineCost(r.text) + replacedCost * static_cast<std::int64_t>(r.replaced);
-        out.push_back(std::move(r));
+        }
+        const std::int64_t replaced = replacedCost * static_cast<std::int64_t>(r->replaced);
+        const std::int64_t bound = best < 0 ? TextModel::unbounded : best + clearMargin - replaced;
+        r->cost = bound <= 0 ? best + clearMargin
+                             : replaced + t_.model.lineCost(r->text, static_cast<std::uint32_t>(std::min<std::int64_t>(
+                                                                          bound, TextModel::unbounded)));
+        best = best < 0 ? r->cost : std::min(best, r->cost);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Reading& a, const Reading& b) { return a.cost < b.cost; });
+    std::stable_sort(out.begin(), out.end(), [](const Reading& a, const Reading& b) {
+        if (a.cost != b.cost)
+            return a.cost < b.cost;
+        return rank(a.page) < rank(b.page);
+    });
     return out;
 }
 
@@ -98,16 +117,12 @@ bool PageGuesser::plausible(const Reading& best)
 namespace {
 
 using Reading = PageGuesser::Reading;
-
-std::uint32_t bitOf(unsigned page)
-{
-    return std::uint32_t{1} << rank(page);
-}
+constexpr auto bitOf = PageGuesser::bitOf;
 
 // The pages that read the line as `r` does.
-std::uint32_t alike(const std::vector<Reading>& readings, const Reading& r)
+PageGuesser::Pages alike(const std::vector<Reading>& readings, const Reading& r)
 {
-    std::uint32_t pages = 0;
+    PageGuesser::Pages pages = 0;
     for (const Reading& other : readings)
         if (other.text == r.text)
             pages |= bitOf(other.page);
@@ -134,7 +149,7 @@ void LineDecoder::add(std::string_view bytes, std::string_view end)
         (waiting_.empty() ? ready_ : waiting_).push_back(std::move(line));
         return;
     }
-    const std::vector<Reading> readings = guesser_.readings(bytes);
+    const std::vector<Reading> readings = guesser_.readings(bytes, context_);
     if (context_ == 0 && clear(readings)) {
         context_ = alike(readings, readings[0]);
         settleWaiting();
@@ -221,7 +236,7 @@ void LineDecoder::settleWaiting()
 {
     for (Line& line : waiting_) {
         if (!line.utf8)
-            settle(line, guesser_.readings(line.bytes));
+            settle(line, guesser_.readings(line.bytes, context_));
         ready_.push_back(std::move(line));
     }
     waiting_.clear();

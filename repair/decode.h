@@ -42,9 +42,16 @@ public:
         // byte the page cannot read costs: the lower, the more plausible.
         std::int64_t cost;
     };
+    // A set of candidate pages, one bit each.
+    using Pages = std::uint32_t;
+    static Pages bitOf(unsigned page);
+
     // Best first; among readings that cost the same, in the order of the
-    // pages above.
-    std::vector<Reading> readings(std::string_view bytes) const;
+    // pages above. The pages in `first` are judged first, and a reading is
+    // judged only as far as it takes to know that it costs clearMargin more
+    // than the best (its cost is then at least that, not exact): nothing
+    // the decoder decides needs more.
+    std::vector<Reading> readings(std::string_view bytes, Pages first = 0) const;
 
     // The line read in `page`, which must be a candidate.
     DecodedLine read(std::string_view bytes, unsigned page) const;
@@ -93,8 +100,7 @@ private:
     void settle(Line& line, const std::vector<PageGuesser::Reading>& readings);
     void settleWaiting();
 
-    // A set of candidate pages, one bit each.
-    using Pages = std::uint32_t;
+    using Pages = PageGuesser::Pages;
 
     const PageGuesser& guesser_;
     // The pages that read every line that showed its page clearly as it was

@@ -50,6 +50,35 @@ TextModel::TextModel()
                 bigramCosts_[at] = t.bigramCost[k];
             }
     }
+
+    const std::size_t count = std::size(model::symbols);
+    leastCost_.assign(count + 1, UINT16_MAX);
+    for (const model::Table* t : model::tables) {
+        // On its own (after a character no model knows, which takes no
+        // back-off), or after a symbol the model has a bigram for.
+        for (std::size_t s = 0; s < count; ++s)
+            leastCost_[s] = static_cast<std::uint16_t>(
+                std::min<unsigned>(leastCost_[s], t->unigramCost[s] + memberCost_[s]));
+        for (std::uint32_t k = 0; k < t->firstBegin[count]; ++k) {
+            const Symbol s = t->seconds[k];
+            leastCost_[s] = static_cast<std::uint16_t>(std::min<unsigned>(leastCost_[s], t->bigramCost[k] + memberCost_[s]));
+        }
+    }
+    leastCost_[unknown_] = model::unseenCost;
+}
+
+std::uint32_t TextModel::leastCost(std::u32string_view line) const
+{
+    std::uint32_t total = leastCost_[0]; // the line's end
+    Symbol before = 0;
+    for (char32_t c : line) {
+        const Symbol s = symbolOf(c);
+        if (s == space_ && before == space_)
+            continue;
+        total += leastCost_[s];
+        before = s;
+    }
+    return total;
 }
 
 int TextModel::bigramCost(std::size_t family, Symbol before, Symbol s) const
@@ -125,6 +154,11 @@ TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bo
     const std::uint32_t mix = scriptMixCost(line);
     if (mix >= bound)
         return {pooled, mix};
+    if (bound != unbounded) {
+        const std::uint32_t least = mix + leastCost(line);
+        if (least >= bound)
+            return {pooled, least};
+    }
     Judgement best{pooled, unbounded};
     for (std::size_t i = 0; i < std::size(model::tables); ++i) {
         const std::uint32_t c = cost(line, {.start = true, .end = true}, i, std::min(best.cost, bound - mix));

@@ -139,6 +139,10 @@ private:
     std::vector<std::uint32_t> bigramKeys_;
     std::vector<std::uint8_t> bigramCosts_;
     unsigned hashShift_ = 0;
+    // Per symbol: the least it costs in any model after any symbol. A text
+    // costs at least the sum of its symbols' least costs, in one look each.
+    std::vector<std::uint16_t> leastCost_;
+    std::uint32_t leastCost(std::u32string_view line) const;
 };
 
 } // namespace durerur::repairing
