@@ -5,9 +5,9 @@ against the detectors people use for it, on real lines.
   bench/detect-corpus.py --cases BUILD/bin/detect_cases [--part tuning|held-out] [--no-floors]
 
 The text is bench/fix-corpus.py's (Debian's man pages, fortunes and FAQ in
-17 languages, scripts/install-deps.sh --bench-detect), split into the same
-tuning and held-out halves. Each language's lines are written in its home
-code page (GBK, Big5, Shift_JIS, UHC, 1250 to 1253) and given as bytes in
+17 languages) and Turkish man pages (scripts/install-deps.sh --bench-detect
+installs them all), split into the same tuning and held-out halves. Each language's lines are written in its home
+code page (GBK, Big5, Shift_JIS, UHC, 1250 to 1254) and given as bytes in
 three forms:
 - line: one line alone;
 - short: a piece of a line alone, up to 40 characters with a letter beyond
@@ -26,6 +26,7 @@ half, and --no-floors only reports.
 """
 import argparse
 import codecs
+import glob
 import hashlib
 import importlib
 import os
@@ -41,7 +42,7 @@ corpus = importlib.import_module('fix-corpus')
 HOME = {'zh-Hans': 'gbk', 'zh-Hant': 'cp950', 'ja': 'cp932', 'ko': 'cp949', 'ru': 'cp1251',
         'de': 'cp1252', 'fr': 'cp1252', 'es': 'cp1252', 'it': 'cp1252', 'pt': 'cp1252',
         'da': 'cp1252', 'nb': 'cp1252', 'sv': 'cp1252', 'pl': 'cp1250', 'cs': 'cp1250',
-        'hu': 'cp1250', 'ro': 'cp1250', 'el': 'cp1253'}
+        'hu': 'cp1250', 'ro': 'cp1250', 'el': 'cp1253', 'tr': 'cp1254'}
 ENCA_LANGUAGE = {'zh-Hans': 'chinese', 'zh-Hant': 'chinese', 'ru': 'russian', 'pl': 'polish',
                  'cs': 'czech', 'hu': 'hungarian'}
 # Names read as a browser reads them.
@@ -66,7 +67,10 @@ def lines_of_parts():
     """Each part's lines of each language, in the order of their hash, that
     its home page can write."""
     parts = {'tuning': {}, 'held-out': {}}
-    for lang, (_, lines) in corpus.sources().items():
+    sources = corpus.sources()
+    sources['tr'] = ('cp1254', lambda: (l for p in sorted(glob.glob('/usr/share/man/tr/man*/*.gz'))
+                                        for l in corpus.roff_lines(p)))
+    for lang, (_, lines) in sources.items():
         if lang not in HOME:
             continue
         seen, picked = set(), []

@@ -43,14 +43,14 @@ bench_fix_packages=(python3 fortunes-zh manpages-zh manpages-ja debian-faq-ko ma
   manpages-de manpages-pl manpages-fr manpages-cs manpages-el manpages-es manpages-it
   manpages-pt-br manpages-da manpages-nb manpages-sv manpages-hu manpages-ro
   manpages-vi)
-# `make bench-detect`: the same corpus, and the detectors it is measured
-# against.
-bench_detect_packages=("${bench_fix_packages[@]}" uchardet enca python3-chardet python3-charset-normalizer)
+# `make bench-detect`: the same corpus and Turkish, and the detectors it is
+# measured against.
+bench_detect_packages=("${bench_fix_packages[@]}" manpages-tr uchardet enca python3-chardet python3-charset-normalizer)
 # The text the repairer's model is learned from (scripts/text-model.py):
-# the corpus above, English man pages, fortunes in seven languages and the
-# Estonian and Greek word lists.
+# the corpus above, English and Turkish man pages, fortunes in seven
+# languages and the Estonian and Greek word lists.
 text_model_packages=("${bench_fix_packages[@]}" manpages unicode-data fortunes fortunes-de fortunes-es
-  fortunes-it fortunes-pl fortunes-ru fortunes-cs myspell-et hunspell-el)
+  fortunes-it fortunes-pl fortunes-ru fortunes-cs myspell-et hunspell-el manpages-tr)
 # The pictures of the window (scripts/screenshots.sh) are reduced to 256
 # colours by ImageMagick and compressed again by optipng.
 screenshot_packages=(optipng)

@@ -73,7 +73,7 @@ def cost(p):
 UNSEEN_COST = min(MAX_COST, cost(1 / UNSEEN_TOTAL) + SCALE)
 
 MAN_LANGUAGES = ['', 'cs', 'da', 'de', 'el', 'es', 'fr', 'hu', 'it', 'ja', 'ko', 'nb', 'pl', 'pt_BR',
-                 'ro', 'ru', 'sv', 'vi', 'zh_CN', 'zh_TW']
+                 'ro', 'ru', 'sv', 'tr', 'vi', 'zh_CN', 'zh_TW']
 # Unihan's tiers of Chinese characters by use (hanzi_tiers) as counts, for
 # characters the text holds fewer times.
 TIER_COUNTS = {1: 40, 2: 10, 3: 3, 4: 1}
@@ -190,7 +190,7 @@ FAMILIES = {
     'english': ['en', 'en-fortunes'], 'german': ['de', 'de-fortunes'], 'french': ['fr'],
     'spanish': ['es', 'es-fortunes'], 'italian': ['it', 'it-fortunes'], 'portuguese': ['pt_BR'],
     'nordic': ['da', 'nb', 'sv'], 'polish': ['pl', 'pl-fortunes'], 'czech': ['cs', 'cs-fortunes'],
-    'hungarian': ['hu'], 'romanian': ['ro'], 'vietnamese': ['vi'], 'russian': ['ru', 'ru-fortunes'],
+    'hungarian': ['hu'], 'romanian': ['ro'], 'turkish': ['tr'], 'vietnamese': ['vi'], 'russian': ['ru', 'ru-fortunes'],
     'estonian': ['et-words'], 'greek': ['el', 'el-words'], 'chinese': ['zh_CN', 'zh_TW', 'zh-poems'], 'japanese': ['ja'], 'korean': ['ko', 'ko-faq'],
 }
 # Word lists, not running text: each in its family's model, none in the pooled.
