@@ -142,21 +142,39 @@ int fixFilter(const CommandRun& run)
     LineReader lines(run.input, maxRepairedLine, run.options.operands.empty() ? "" : "\n",
                      LineReader::Bytes::any);
     LineReader::Line line;
+    unsigned longPage = 0; // the page of the long line's parts that are not UTF-8
+    std::string carried;   // a lead byte at the end of its last part
     while (lines.next(line)) {
         if (line.part == LineReader::Line::Part::whole) {
             decoder.add(line.text, line.end);
             writeSettled();
             continue;
         }
-        decoder.finish();
-        writeSettled();
-        std::optional<DecodedLine> decoded;
-        if (!isUtf8(line.text)) {
-            const unsigned page = decoder.mainPage();
-            decoded = guesser.read(line.text, page != 0 ? page : guesser.readings(line.text).front().page);
+        // A line too long to judge: each part that is UTF-8 as it is, any
+        // other read in the page the input's lines were read in (or the one
+        // that reads the line's first such part best), a lead byte at a
+        // part's end carried to the next.
+        const bool first = line.part == LineReader::Line::Part::first;
+        if (first) {
+            decoder.finish();
+            writeSettled();
+            longPage = 0;
+            carried.clear();
         }
-        fixer.longLinePart(line.text, line.end, line.part == LineReader::Line::Part::first,
-                           decoded ? &*decoded : nullptr);
+        std::optional<DecodedLine> decoded;
+        if (!carried.empty() || !isUtf8(line.text)) {
+            const std::string bytes = carried + std::string(line.text);
+            if (longPage == 0)
+                longPage = decoder.mainPage() != 0 ? decoder.mainPage() : guesser.readings(bytes).front().page;
+            decoded = guesser.read(bytes, longPage, line.end.empty());
+            carried = bytes.substr(bytes.size() - decoded->unread);
+        }
+        fixer.longLinePart(line.text, line.end, first, decoded ? &*decoded : nullptr);
+    }
+    if (!carried.empty()) {
+        // The input ended inside a long line, after a lead byte.
+        const DecodedLine rest = guesser.read(carried, longPage);
+        fixer.longLinePart(carried, "", false, &rest);
     }
     decoder.finish();
     writeSettled();

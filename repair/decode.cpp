@@ -102,10 +102,27 @@ std::vector<PageGuesser::Reading> PageGuesser::readings(std::string_view bytes, 
     return out;
 }
 
-DecodedLine PageGuesser::read(std::string_view bytes, unsigned page) const
+DecodedLine PageGuesser::read(std::string_view bytes, unsigned page, bool more) const
 {
-    Reading r = readIn(*t_.page(page), bytes);
-    return {page, std::move(r.text), r.replaced, true};
+    const PageTable& table = *t_.page(page);
+    // Whether the bytes end in a lead byte without its trail, paired from
+    // the start as the reading pairs them.
+    std::size_t unread = 0;
+    for (std::size_t i = 0; more && i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (!table.lead[lead]) {
+            ++i;
+        } else if (i + 1 == bytes.size()) {
+            unread = 1;
+            break;
+        } else {
+            i += table.pair[static_cast<std::size_t>(lead << 8 | static_cast<unsigned char>(bytes[i + 1]))] != none
+                     ? 2u
+                     : 1u;
+        }
+    }
+    Reading r = readIn(table, bytes.substr(0, bytes.size() - unread));
+    return {page, std::move(r.text), r.replaced, true, unread};
 }
 
 bool PageGuesser::plausible(const Reading& best)

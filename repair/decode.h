@@ -25,6 +25,8 @@ struct DecodedLine {
     // False when no page reads the line plausibly: it is then read in the
     // page most lines of the input were read in.
     bool plausible = true;
+    // Bytes at the end left for the part of the line that follows.
+    std::size_t unread = 0;
 };
 
 // Every candidate page's reading of a line, judged. Candidates: 936 (GBK),
@@ -53,8 +55,10 @@ public:
     // the decoder decides needs more.
     std::vector<Reading> readings(std::string_view bytes, Pages first = 0) const;
 
-    // The line read in `page`, which must be a candidate.
-    DecodedLine read(std::string_view bytes, unsigned page) const;
+    // The line read in `page`, which must be a candidate. With `more`, the
+    // bytes are part of a longer line that goes on: a lead byte at their
+    // end is left unread (DecodedLine::unread) for the next part.
+    DecodedLine read(std::string_view bytes, unsigned page, bool more = false) const;
 
     // Whether the best reading is plausible as text at all.
     static bool plausible(const Reading& best);

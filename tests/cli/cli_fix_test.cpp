@@ -1,6 +1,6 @@
 // durerur-cli fix as a script sees it, driven in-process: the repaired text,
-// the explanation, line ends kept, clean text untouched, bad input, long
-// lines and input that arrives a byte at a time. The same table runs under
+// the explanation, line ends kept, clean text untouched, text in other code
+// pages than UTF-8, long lines and input that arrives a byte at a time. The same table runs under
 // Wine for the Windows build, where Windows' own tables do the repair.
 #include <string>
 #include <vector>
@@ -49,8 +49,18 @@ const Case cases[] = {
     {"LostBytes", {"fix", "-e"}, "\xC3\xA4\xC2\xB8\xEF\xBF\xBD\xC3\xA8\xC2\xA6\xC2\x81\n", 0,
      "\xEF\xBF\xBD要\n", "line 1: 65001 as 1252 (1 character lost)\n"},
     {"EmptyInput", {"fix"}, "", 0, "", ""},
-    {"NotUtf8", {"fix"}, "ÖÐÎÄ±àÂë\nok\n\xFF\n", 2, "中文编码\nok\n",
-     "durerur-cli: standard input is not valid UTF-8 at byte 20\n"},
+    // Lines that are not UTF-8 are read in the page that reads them best.
+    {"Gbk", {"fix", "-e"}, "\xD6\xD0\xCE\xC4\xB1\xE0\xC2\xEB\n\xC4\xE3\xBA\xC3\xA3\xAC\xCA\xC0\xBD\xE7\xA3\xA1\n", 0,
+     "中文编码\n你好，世界！\n", "line 1: read as 936\nline 2: read as 936\n"},
+    {"Utf8AmongGbk", {"fix", "-e"}, "\xD6\xD0\xCE\xC4\xB1\xE0\xC2\xEB\r\n你好，世界！\r\n\xD6\xD0\xCE\xC4\xB1\xE0\xC2\xEB", 0,
+     "中文编码\r\n你好，世界！\r\n中文编码", "line 1: read as 936\nline 3: read as 936\n"},
+    // 常游 in UTF-8 read as 1251 (еёёжёё), then saved as GBK.
+    {"ReadThenRepaired", {"fix", "-e"}, "\xA7\xD6\xA7\xD7\xA7\xD7\xA7\xD8\xA7\xD7\xA7\xD7\n", 0, "常游\n",
+     "line 1: read as 936, then repaired: 65001 as 1251\n"},
+    {"NoPageReadsIt", {"fix", "-e"}, "\xD6\xD0\xCE\xC4\xB1\xE0\xC2\xEB\n\xFF\xFE\x01\x80\xFF\n", 0,
+     "中文编码\n\xEF\xBF\xBD\xEF\xBF\xBD\x01€\xEF\xBF\xBD\n",
+     "line 1: read as 936\nline 2: no code page reads it plausibly; read as 936 (3 bytes it cannot read "
+     "replaced)\n"},
     // fix reads every page itself: a code page given is a mistake, not ignored.
     {"CodePageRefused", {"fix", "--code-page", "936", "x"}, "", 2, "",
      "durerur-cli: 'fix' takes no --code-page\nTry 'durerur-cli --help'.\n"},
@@ -102,6 +112,22 @@ TEST(Fix, VeryLongLinePassesAsItIs)
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out == garbled + "\n世界\n");
     EXPECT_EQ(r.err, "line 1: left alone: longer than 64 KiB, written as it is\nline 2: 65001 as 1252\n");
+}
+
+TEST(Fix, VeryLongLineNotUtf8IsReadInTheMainPage)
+{
+    // Its parts end wherever the reader's blocks do, inside a character
+    // too: a lead byte at a part's end goes with the next.
+    std::string gbk, text;
+    while (gbk.size() < 200 * 1024) {
+        gbk += "\xD6\xD0\xCE\xC4\xB1\xE0\xC2\xEB "; // 中文编码
+        text += "中文编码 ";
+    }
+    const std::string input = "\xD6\xD0\xCE\xC4\n" + gbk + "\n";
+    const ToolRun r = runInProcess({"fix", "-e"}, input, 4093);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out == "中文\n" + text + "\n");
+    EXPECT_EQ(r.err, "line 1: read as 936\nline 2: left alone: longer than 64 KiB, read as 936 without a repair\n");
 }
 
 TEST(Fix, UnknownOptionIsAUsageError)
