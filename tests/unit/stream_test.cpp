@@ -308,6 +308,20 @@ TEST(LineReader, BadByteComesAfterTheLinesBeforeIt)
     }
 }
 
+// With Bytes::any the same input is handed on whole, bad bytes and a cut
+// character at the end included, each line with its end.
+TEST(LineReader, AnyBytesComeAsLines)
+{
+    const std::string input = std::string(100000, 'A') + "\nB\nC\xFF\r\n\xD6\xD0\n\xE4\xB8";
+    for (std::size_t piece : {std::size_t{1}, std::size_t{3}, SIZE_MAX}) {
+        SCOPED_TRACE(piece);
+        TextSource source(reader(input, piece), FinalLineBreak::keep);
+        LineReader lines(source, 200000, "", LineReader::Bytes::any);
+        EXPECT_EQ(readLines(lines), (std::vector<std::string>{std::string(100000, 'A') + "|\\n", "B|\\n",
+                                                               "C\xFF|\\r\\n", "\xD6\xD0|\\n", "\xE4\xB8|"}));
+    }
+}
+
 std::u16string toUtf16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 struct Pieces {
