@@ -5,6 +5,7 @@
 #include <bit>
 #include <iterator>
 
+#include "conversion/code_page.h"
 #include "conversion/utf8.h"
 #include "internal/page_reading.h"
 #include "internal/tables.h"
@@ -18,7 +19,11 @@ namespace {
 
 // The pages a line of unknown bytes may be in, in the order that settles a
 // tie between two that read it alike.
-constexpr std::array<unsigned, 9> candidates{1252, 936, 932, 949, 950, 1250, 1251, 1253, 1254};
+constexpr std::array<unsigned, 10> candidates{1252, 936, 932, 949, 950, 1250, 1251, 1253, 1254, 54936};
+
+// GB18030 (54936), which reads all that GBK reads and more in sequences of
+// four bytes, is tried only on a line that GBK leaves bytes of unread.
+constexpr unsigned gb18030 = 54936;
 
 // Costs are the model's, in tenths of a nat (ln of how many times more
 // likely a text is). Chosen on the tuning half of `make bench-detect`.
@@ -66,7 +71,11 @@ PageGuesser::Reading readIn(const PageTable& page, std::string_view bytes)
 
 } // namespace
 
-PageGuesser::PageGuesser(const Repairer& repairer) : t_(*repairer.tables_) {}
+PageGuesser::PageGuesser(const Repairer& repairer) : t_(*repairer.tables_)
+{
+    if (isSupportedCodePage(gb18030))
+        gb18030_.emplace(CodePage::open(gb18030));
+}
 
 PageGuesser::Pages PageGuesser::bitOf(unsigned page)
 {
@@ -79,6 +88,10 @@ std::vector<PageGuesser::Reading> PageGuesser::readings(std::string_view bytes, 
     for (unsigned number : candidates)
         if (const PageTable* page = t_.page(number))
             out.push_back(readIn(*page, bytes));
+    const auto gbk = std::find_if(out.begin(), out.end(), [](const Reading& r) { return r.page == 936; });
+    if (gb18030_ && gbk != out.end() && gbk->replaced > 0)
+        if (const std::optional<std::u16string> text = gb18030_->decodeStrict(bytes))
+            out.push_back({gb18030, codePointsOf(*text), 0, 0});
     std::stable_partition(out.begin(), out.end(), [&](const Reading& r) { return (first & bitOf(r.page)) != 0; });
     std::int64_t best = -1;
     for (auto r = out.begin(); r != out.end(); ++r) {
@@ -104,6 +117,12 @@ std::vector<PageGuesser::Reading> PageGuesser::readings(std::string_view bytes, 
 
 DecodedLine PageGuesser::read(std::string_view bytes, unsigned page, bool more) const
 {
+    if (page == gb18030) {
+        // Only ever chosen where it reads every byte.
+        const std::u32string text = codePointsOf(std::u16string_view(gb18030_->decode(bytes)));
+        const auto replaced = static_cast<std::size_t>(std::count(text.begin(), text.end(), replacementCharacter));
+        return {page, text, replaced, true, 0};
+    }
     const PageTable& table = *t_.page(page);
     // Whether the bytes end in a lead byte without its trail, paired from
     // the start as the reading pairs them.

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "conversion/code_page.h"
 #include "repair/repair.h"
 
 namespace durerur {
@@ -30,7 +32,8 @@ struct DecodedLine {
 };
 
 // Every candidate page's reading of a line, judged. Candidates: 936 (GBK),
-// 950, 932, 949 and 1250 to 1254. Shares the repairer's tables; const and
+// 950, 932, 949 and 1250 to 1254, and 54936 (GB18030) for a line whose
+// four-byte sequences GBK cannot read. Shares the repairer's tables; const and
 // safe on several threads at once.
 class PageGuesser {
 public:
@@ -65,6 +68,7 @@ public:
 
 private:
     const Repairer::Tables& t_;
+    std::optional<CodePage> gb18030_; // where the system has it
 };
 
 // The lines of one input read in order, each line that is not UTF-8 in the

@@ -100,6 +100,18 @@ INSTANTIATE_TEST_SUITE_P(Pages, ShortLine,
                                          Case{"Turkish1254", 1254, "Türkçe karakterler: ğ, ş ve ı"}),
                          caseName<Case>);
 
+// A line with a character GBK lacks, in GB18030's four bytes.
+TEST(LineDecoder, ReadsGb18030WhereGbkLeavesBytesUnread)
+{
+    if (!isSupportedCodePage(54936))
+        GTEST_SKIP() << "this system has no GB18030";
+    const std::vector<Read> read = decodeAll({bytesIn(54936, "中文编码 😀 完成"), bytesIn(936, "中文编码")});
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].page, 54936u);
+    EXPECT_EQ(read[0].text, "中文编码 😀 完成");
+    EXPECT_EQ(read[1].page, 936u) << "GBK where it reads every byte";
+}
+
 TEST(LineDecoder, ReadsAFileInOnePage)
 {
     const std::vector<std::string> texts{"第一行：配置文件的路径", "中文", "编码转换每个字符两个字节"};
