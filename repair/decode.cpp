@@ -100,11 +100,11 @@ std::vector<PageGuesser::Reading> PageGuesser::readings(std::string_view bytes, 
             r->cost = same->cost;
             continue;
         }
+        // What the text may cost before the reading is out of the running.
         const std::int64_t replaced = replacedCost * static_cast<std::int64_t>(r->replaced);
-        const std::int64_t bound = best < 0 ? TextModel::unbounded : best + clearMargin - replaced;
-        r->cost = bound <= 0 ? best + clearMargin
-                             : replaced + t_.model.lineCost(r->text, static_cast<std::uint32_t>(std::min<std::int64_t>(
-                                                                          bound, TextModel::unbounded)));
+        const std::int64_t bound =
+            std::min<std::int64_t>(best < 0 ? TextModel::unbounded : best + clearMargin - replaced, TextModel::unbounded);
+        r->cost = replaced + (bound <= 0 ? 0 : t_.model.lineCost(r->text, static_cast<std::uint32_t>(bound)));
         best = best < 0 ? r->cost : std::min(best, r->cost);
     }
     std::stable_sort(out.begin(), out.end(), [](const Reading& a, const Reading& b) {
@@ -198,7 +198,9 @@ void LineDecoder::add(std::string_view bytes, std::string_view end)
         return;
     }
     settle(line, readings);
-    if (clear(readings)) {
+    // A line read as its best reading shows it clearly narrows the context
+    // to the pages that read it so (or, read in another page, moves it).
+    if (clear(readings) && line.decoded.text == readings[0].text) {
         const Pages pages = alike(readings, readings[0]);
         context_ = (context_ & pages) != 0 ? context_ & pages : pages;
     }

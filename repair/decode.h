@@ -74,7 +74,8 @@ private:
 // The lines of one input read in order, each line that is not UTF-8 in the
 // page that reads it best with its neighbours as context: once a line has
 // shown its page clearly, a later line is read in that page unless another
-// reads it clearly better (UTF-8 among GBK lines, Big5 among GBK). Lines
+// reads it clearly better (a Big5 line among GBK lines). A line of UTF-8 is
+// taken as it is, whatever its neighbours. Lines
 // before the first clear one wait (at most maxWaiting lines or bytes) so
 // that they too are read with it. Memory stays bounded whatever the input.
 class LineDecoder {
