@@ -81,11 +81,27 @@ std::string describeFound(const std::string& name, const Found& found)
     return text + '\n';
 }
 
+// A file's name as JSON can hold it: a byte that is not UTF-8 (a POSIX name
+// may hold any) as U+FFFD.
+std::string wellFormed(std::string_view name)
+{
+    std::string out;
+    while (!name.empty()) {
+        const std::size_t good = wellFormedUtf8Length(name);
+        out += name.substr(0, good);
+        if (good == name.size())
+            break;
+        out += "\xEF\xBF\xBD";
+        name.remove_prefix(good + 1);
+    }
+    return out;
+}
+
 // {"file":"app.log","pages":[{"page":65001,"lines":1204},{"page":936,"lines":17}],"ascii_lines":3}
 std::string jsonFound(const std::string& name, const Found& found)
 {
     std::string json = "{\"file\":";
-    appendJsonString(json, name);
+    appendJsonString(json, wellFormed(name));
     json += ",\"pages\":[";
     for (const auto& [page, lines] : found.pages) {
         if (&page != &found.pages.front().first)
