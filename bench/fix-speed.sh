@@ -6,8 +6,10 @@
 #   clean mixed text (ASCII, Chinese, Japanese, Korean, Russian, German,
 #   emoji, code)                          at most 2x iconv
 #   every line garbled (UTF-8 read as 1252 and as 936)    the ratio, reported
+#   the GBK lines of the clean text, in GBK, against `iconv -f GBK`
+#                                         at most 3x iconv
 # and the peak memory (maximum resident set) of 1 GiB of mixed text, one line
-# in 64 garbled, streamed through it: at most 16 MiB. The inputs are made on
+# in 64 garbled, and of 1 GiB of GBK, streamed through it: at most 16 MiB. The inputs are made on
 # the fly from a few lines repeated. Exit status 1 when a target is missed,
 # 2 for a missing tool.
 #
@@ -58,14 +60,24 @@ def write(name, lines):
 write('clean', clean)
 write('garbled', garbled)
 write('mixed', clean * 8 + garbled[:1])
+# The lines GBK can write, in GBK: text in a code page fix is not told.
+def in_gbk(line):
+    try:
+        return bool(line.encode('gbk'))
+    except UnicodeEncodeError:
+        return False
+gbk = [l for l in clean if in_gbk(l)]
+block = ('\n'.join(gbk) + '\n').encode('gbk')
+with open(f'{folder}/gbk', 'wb') as f:
+    f.write(block * (mib * 2**20 // len(block)))
 EOF
 
 failures=0
 printf '%-34s %12s %12s %8s %8s\n' "case, $size_mib MiB" repair iconv ratio target
 compare() {
-    local name=$1 target=$2 input=$3
+    local name=$1 target=$2 input=$3 from=${4:-UTF-8}
     local ma mb ratio verdict=reported
-    read -r ma mb ratio < <(paired "$input" "${repair[@]}" -- iconv -f UTF-8 -t UTF-16LE)
+    read -r ma mb ratio < <(paired "$input" "${repair[@]}" -- iconv -f "$from" -t UTF-16LE)
     if [[ $target != - ]]; then
         verdict=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r <= t) ? "ok" : "MISSED" }')
         [[ "$verdict" == ok ]] || failures=$((failures + 1))
@@ -74,6 +86,7 @@ compare() {
 }
 compare 'clean mixed text' 2 "$scratch/clean"
 compare 'every line garbled' - "$scratch/garbled"
+compare 'GBK text (iconv -f GBK)' 3 "$scratch/gbk" GBK
 
 echo
 limit=$((16 * 1024))
@@ -83,6 +96,12 @@ kib=$(peak_kib "i=0; while [ \$i -lt $copies ]; do cat '$scratch/mixed'; i=\$((i
 verdict=ok
 [[ $kib -le $limit ]] || { verdict=MISSED; failures=$((failures + 1)); }
 printf '%-34s %8s KiB %8s KiB %s\n' "peak memory, $((copies * mixed_size / 1048576)) MiB in" "$kib" "$limit" "$verdict"
+gbk_size=$(stat -c %s "$scratch/gbk")
+copies=$(((memory_mib * 1048576 + gbk_size - 1) / gbk_size))
+kib=$(peak_kib "i=0; while [ \$i -lt $copies ]; do cat '$scratch/gbk'; i=\$((i + 1)); done" "${repair[@]}")
+verdict=ok
+[[ $kib -le $limit ]] || { verdict=MISSED; failures=$((failures + 1)); }
+printf '%-34s %8s KiB %8s KiB %s\n' "peak memory, $((copies * gbk_size / 1048576)) MiB of GBK" "$kib" "$limit" "$verdict"
 
 if [[ $failures -ne 0 ]]; then
     echo "$failures target(s) missed"
