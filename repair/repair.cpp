@@ -597,8 +597,9 @@ private:
     }
 
     // The cost a reading's text must stay below for the reading to gain
-    // lineMargin over a line that costs `lineCost`, `credit` added to its
-    // gain (negative: taken from it); none when nothing can.
+    // lineMargin over a line that costs `lineCost` once `taken` (its prior,
+    // less what it is credited) is taken from its gain; none when no text
+    // can.
     static std::optional<std::uint32_t> costBound(std::int64_t lineCost, std::int64_t taken)
     {
         const std::int64_t bound = lineCost - taken - lineMargin + 1;

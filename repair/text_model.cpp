@@ -69,7 +69,7 @@ TextModel::TextModel()
 
 std::uint32_t TextModel::leastCost(std::u32string_view line) const
 {
-    std::uint32_t total = leastCost_[0]; // the line's end
+    std::uint32_t total = line.empty() ? 0 : leastCost_[0]; // the line's end, as cost() takes it
     Symbol before = 0;
     for (char32_t c : line) {
         const Symbol s = symbolOf(c);
