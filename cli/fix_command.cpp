@@ -64,8 +64,8 @@ public:
     }
 
     // Part of a line too long to repair, written as it is with its end (if
-    // any), or read in `page` when it is not UTF-8; `first` for its first
-    // part.
+    // any), or as `decoded` reads it when it is not UTF-8; `first` for its
+    // first part.
     void longLinePart(std::string_view part, std::string_view end, bool first, const DecodedLine* decoded)
     {
         if (first) {
@@ -117,6 +117,49 @@ private:
     std::string repaired_;
 };
 
+// A line too long to judge, a part at a time: a part that is UTF-8 is
+// written as it is; any other is read in the page the input's lines were
+// read in (or the one that reads the line's first such part best), a lead
+// byte at a part's end carried to the next part.
+class LongLine {
+public:
+    explicit LongLine(const PageGuesser& guesser) : guesser_(guesser) {}
+
+    void start(unsigned mainPage)
+    {
+        page_ = mainPage;
+        carried_.clear();
+    }
+
+    // The part as read, or nothing for a part of UTF-8; `ended` for the
+    // line's last part.
+    std::optional<DecodedLine> read(std::string_view part, bool ended)
+    {
+        if (carried_.empty() && isUtf8(part))
+            return std::nullopt;
+        const std::string bytes = carried_ + std::string(part);
+        if (page_ == 0)
+            page_ = guesser_.readings(bytes).front().page;
+        DecodedLine decoded = guesser_.read(bytes, page_, !ended);
+        carried_ = bytes.substr(bytes.size() - decoded.unread);
+        return decoded;
+    }
+
+    // A lead byte still carried where the input ended inside the line, read
+    // (as U+FFFD).
+    std::optional<DecodedLine> rest() const
+    {
+        if (carried_.empty())
+            return std::nullopt;
+        return guesser_.read(carried_, page_);
+    }
+
+private:
+    const PageGuesser& guesser_;
+    unsigned page_ = 0;   // the page of its parts that are not UTF-8
+    std::string carried_; // a lead byte at the end of its last part
+};
+
 } // namespace
 
 // The input's lines, any bytes, go through a LineDecoder, which reads each
@@ -141,41 +184,25 @@ int fixFilter(const CommandRun& run)
     // The text of the arguments gets a line break at its end.
     LineReader lines(run.input, maxRepairedLine, run.options.operands.empty() ? "" : "\n",
                      LineReader::Bytes::any);
+    LongLine longLine(guesser);
     LineReader::Line line;
-    unsigned longPage = 0; // the page of the long line's parts that are not UTF-8
-    std::string carried;   // a lead byte at the end of its last part
     while (lines.next(line)) {
         if (line.part == LineReader::Line::Part::whole) {
             decoder.add(line.text, line.end);
             writeSettled();
             continue;
         }
-        // A line too long to judge: each part that is UTF-8 as it is, any
-        // other read in the page the input's lines were read in (or the one
-        // that reads the line's first such part best), a lead byte at a
-        // part's end carried to the next.
         const bool first = line.part == LineReader::Line::Part::first;
         if (first) {
             decoder.finish();
             writeSettled();
-            longPage = 0;
-            carried.clear();
+            longLine.start(decoder.mainPage());
         }
-        std::optional<DecodedLine> decoded;
-        if (!carried.empty() || !isUtf8(line.text)) {
-            const std::string bytes = carried + std::string(line.text);
-            if (longPage == 0)
-                longPage = decoder.mainPage() != 0 ? decoder.mainPage() : guesser.readings(bytes).front().page;
-            decoded = guesser.read(bytes, longPage, line.end.empty());
-            carried = bytes.substr(bytes.size() - decoded->unread);
-        }
+        const std::optional<DecodedLine> decoded = longLine.read(line.text, !line.end.empty());
         fixer.longLinePart(line.text, line.end, first, decoded ? &*decoded : nullptr);
     }
-    if (!carried.empty()) {
-        // The input ended inside a long line, after a lead byte.
-        const DecodedLine rest = guesser.read(carried, longPage);
-        fixer.longLinePart(carried, "", false, &rest);
-    }
+    if (const std::optional<DecodedLine> rest = longLine.rest())
+        fixer.longLinePart("", "", false, &*rest);
     decoder.finish();
     writeSettled();
     fixer.flush();
