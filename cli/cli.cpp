@@ -41,7 +41,8 @@ constexpr Option infoOptions[] = {
 
 constexpr Option fixOptions[] = {
     {'e', "explain", "for each line changed, one line on standard error:\n"
-                     "\"line 3: 65001 as 936\" (page written as page read)"},
+                     "\"line 3: 65001 as 936\" (page written as page read),\n"
+                     "\"line 4: read as 936\" (a line that is not UTF-8)"},
 };
 
 constexpr Option detectOptions[] = {
