@@ -84,7 +84,8 @@ public:
 
     // A whole line: the family it reads best in, and its cost there with
     // what the letters it holds of scripts other than the one most of them
-    // are in cost (how rare such lines are).
+    // are in cost (how rare such lines are). Where the cost reaches `bound`,
+    // the family says nothing.
     struct Judgement {
         std::size_t family;
         std::uint32_t cost;
