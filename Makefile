@@ -54,8 +54,9 @@ bench-fix: build
 	scripts/install-deps.sh --bench-fix
 	bench/fix-corpus.py --garble build/default/bin/fix_garble --fix 'build/default/bin/durerur-cli fix'
 
-# Text in a code page it is not told (a line alone, files of 20 lines, files
-# with UTF-8 lines among them) read as fix reads it, on the same Debian text,
+# Text in a code page it is not told (a line alone, a short piece alone,
+# files of 20 lines, files with UTF-8 lines among them) read as fix reads it,
+# on the same Debian text,
 # beside uchardet, enca, chardet and charset-normalizer (installed by
 # scripts/install-deps.sh --bench-detect); fails below its floors. Debian's
 # own Python, which has chardet and charset-normalizer.
