@@ -90,18 +90,19 @@ compare 'GBK text (iconv -f GBK)' 3 "$scratch/gbk" GBK
 
 echo
 limit=$((16 * 1024))
-mixed_size=$(stat -c %s "$scratch/mixed")
-copies=$(((memory_mib * 1048576 + mixed_size - 1) / mixed_size))
-kib=$(peak_kib "i=0; while [ \$i -lt $copies ]; do cat '$scratch/mixed'; i=\$((i + 1)); done" "${repair[@]}")
-verdict=ok
-[[ $kib -le $limit ]] || { verdict=MISSED; failures=$((failures + 1)); }
-printf '%-34s %8s KiB %8s KiB %s\n' "peak memory, $((copies * mixed_size / 1048576)) MiB in" "$kib" "$limit" "$verdict"
-gbk_size=$(stat -c %s "$scratch/gbk")
-copies=$(((memory_mib * 1048576 + gbk_size - 1) / gbk_size))
-kib=$(peak_kib "i=0; while [ \$i -lt $copies ]; do cat '$scratch/gbk'; i=\$((i + 1)); done" "${repair[@]}")
-verdict=ok
-[[ $kib -le $limit ]] || { verdict=MISSED; failures=$((failures + 1)); }
-printf '%-34s %8s KiB %8s KiB %s\n' "peak memory, $((copies * gbk_size / 1048576)) MiB of GBK" "$kib" "$limit" "$verdict"
+# memory NAME FILE: the peak memory of MEMORY_MIB or a little more of FILE,
+# repeated, streamed through the repair.
+memory() {
+    local name=$1 file=$2
+    local size copies kib verdict=ok
+    size=$(stat -c %s "$file")
+    copies=$(((memory_mib * 1048576 + size - 1) / size))
+    kib=$(peak_kib "i=0; while [ \$i -lt $copies ]; do cat '$file'; i=\$((i + 1)); done" "${repair[@]}")
+    [[ $kib -le $limit ]] || { verdict=MISSED; failures=$((failures + 1)); }
+    printf '%-34s %8s KiB %8s KiB %s\n' "peak memory, $((copies * size / 1048576)) MiB $name" "$kib" "$limit" "$verdict"
+}
+memory in "$scratch/mixed"
+memory 'of GBK' "$scratch/gbk"
 
 if [[ $failures -ne 0 ]]; then
     echo "$failures target(s) missed"
