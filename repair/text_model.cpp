@@ -27,7 +27,14 @@ TextModel::TextModel()
     for (const model::Kind& k : model::kinds)
         memberCost_[symbols_[k.symbol]] = k.memberCost;
 
-    // Slots for twice the bigrams or more, a power of two.
+    hashBigrams();
+    findLeastCosts();
+}
+
+// Every model's bigrams into bigramKeys_ and bigramCosts_, in slots for
+// twice the bigrams or more, a power of two.
+void TextModel::hashBigrams()
+{
     static_assert(std::size(model::symbols) <= 1u << symbolBits && std::size(model::tables) <= 1u << 5);
     std::size_t bigrams = 0;
     for (const model::Table* t : model::tables)
@@ -50,7 +57,11 @@ TextModel::TextModel()
                 bigramCosts_[at] = t.bigramCost[k];
             }
     }
+}
 
+// Each symbol's least cost in any model after any symbol (leastCost_).
+void TextModel::findLeastCosts()
+{
     const std::size_t count = std::size(model::symbols);
     leastCost_.assign(count + 1, UINT16_MAX);
     for (const model::Table* t : model::tables) {

@@ -143,6 +143,8 @@ private:
     // Per symbol: the least it costs in any model after any symbol. A text
     // costs at least the sum of its symbols' least costs, in one look each.
     std::vector<std::uint16_t> leastCost_;
+    void hashBigrams();
+    void findLeastCosts();
     std::uint32_t leastCost(std::u32string_view line) const;
 };
 
