@@ -58,9 +58,11 @@ constexpr std::int64_t replacedInTextCredit = 80;
 // in and its cost there (TextModel::judge), found once for all the pairs
 // tried on it.
 struct Line {
-    Line(const TextModel& model, std::u32string_view line) : text(line)
+    // `judged`: the line's judgement where it is known already.
+    Line(const TextModel& model, std::u32string_view line, std::optional<TextModel::Judgement> judged = {})
+        : text(line)
     {
-        const TextModel::Judgement j = model.judge(line);
+        const TextModel::Judgement j = judged ? *judged : model.judge(line);
         family = j.family;
         cost = j.cost;
     }
@@ -479,11 +481,16 @@ Repairer::Repairer()
 
 Repairer::~Repairer() = default;
 
-bool Repairer::suspicious(std::u32string_view line) const
+namespace {
+
+// Whether the line could hold a garbling (Repairer::suspicious); where the
+// line had to be judged to tell, its judgement goes to `judged`, for the
+// search to start from.
+bool suspicious(const Tables& t, std::u32string_view line, std::optional<TextModel::Judgement>& judged)
 {
-    const TextModel& model = tables_->model;
+    const TextModel& model = t.model;
     const auto odd = [](TextModel::Oddity o) { return o.inContext >= oddInContext || o.alone >= oddAlone; };
-    if (odd(model.oddity(line, TextModel::pooled, tables_->readable)))
+    if (odd(model.oddity(line, TextModel::pooled, t.readable)))
         return true;
     // A line whose characters above ASCII are all Latin letters may be one
     // single-byte page read as another, letters for letters: what the pooled
@@ -492,8 +499,16 @@ bool Repairer::suspicious(std::u32string_view line) const
     const auto asciiOrLatin = [](char32_t c) { return c < 0x80 || scriptOf(c) == Script::latinExtra; };
     if (!std::all_of(line.begin(), line.end(), asciiOrLatin))
         return false;
-    const std::size_t family = model.judge(line).family;
-    return family != TextModel::pooled && odd(model.oddity(line, family, tables_->readable));
+    judged = model.judge(line);
+    return judged->family != TextModel::pooled && odd(model.oddity(line, judged->family, t.readable));
+}
+
+} // namespace
+
+bool Repairer::suspicious(std::u32string_view line) const
+{
+    std::optional<TextModel::Judgement> judged;
+    return durerur::suspicious(*tables_, line, judged);
 }
 
 namespace {
@@ -539,7 +554,10 @@ namespace {
 // other text gains about as much.
 class Round {
 public:
-    Round(const Tables& t, std::u32string_view current, std::size_t done) : t_(t), current_(current), done_(done)
+    // `judged`: the judgement of `current` where it is known already.
+    Round(const Tables& t, std::u32string_view current, std::size_t done,
+          std::optional<TextModel::Judgement> judged = {})
+        : t_(t), current_(current), done_(done), judged_(judged)
     {
     }
 
@@ -551,7 +569,7 @@ public:
 
     Choice choose()
     {
-        const Line line(t_.model, current_);
+        const Line line(t_.model, current_, judged_);
         for (const Tables::Pair& pair : t_.pairs) {
             const PageTable& written = t_.pages[pair.written];
             const PageTable& read = t_.pages[pair.read];
@@ -679,6 +697,7 @@ private:
     const Tables& t_;
     std::u32string_view current_;
     std::size_t done_; // readings undone in earlier rounds
+    std::optional<TextModel::Judgement> judged_;
     Choice choice_;
 };
 
@@ -706,7 +725,8 @@ LineRepair Repairer::repair(std::u32string_view line) const
 {
     LineRepair result;
     result.leftAlone = leftAloneBeforehand(line);
-    if (!result.leftAlone.empty() || !suspicious(line))
+    std::optional<TextModel::Judgement> judged;
+    if (!result.leftAlone.empty() || !durerur::suspicious(*tables_, line, judged))
         return result;
     if (mostlyReplaced(line)) {
         result.leftAlone = replacedBytes;
@@ -716,7 +736,7 @@ LineRepair Repairer::repair(std::u32string_view line) const
     std::vector<Garbling> undone;
     std::size_t lost = 0;
     while (undone.size() < 3) {
-        Round::Choice choice = Round(*tables_, current, undone.size()).choose();
+        Round::Choice choice = Round(*tables_, current, undone.size(), undone.empty() ? judged : std::nullopt).choose();
         if (!choice.best)
             break;
         if (choice.ambiguous) {
