@@ -22,11 +22,6 @@ struct Found {
     std::uint64_t asciiLines = 0;
 };
 
-bool isAscii(std::string_view bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Every line of `source`: an ASCII line counts apart, a line of UTF-8 as
 // 65001, any other as the page the decoder reads it in. A line longer than
 // the decoder judges is judged by its first part.

@@ -116,6 +116,20 @@ std::optional<std::u16string> fromUtf8(std::string_view utf8)
 
 bool isUtf8(std::string_view utf8) { return wellFormedUtf8Length(utf8) == utf8.size(); }
 
+bool isAscii(std::string_view bytes)
+{
+    // Eight bytes at a time.
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & 0x8080808080808080u)
+            return false;
+    }
+    return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::size_t wellFormedUtf8Length(std::string_view utf8)
 {
     char16_t buffer[4096];

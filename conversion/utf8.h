@@ -88,6 +88,9 @@ std::optional<std::u16string> fromUtf8(std::string_view utf8);
 // Whether `utf8` is well-formed UTF-8, as fromUtf8 judges it.
 bool isUtf8(std::string_view utf8);
 
+// Whether every byte is ASCII (below 0x80).
+bool isAscii(std::string_view bytes);
+
 // How many bytes at the start of `utf8` are well-formed whole characters:
 // the offset of the first ill-formed one (or of a character cut off at the
 // end), the size when there is none.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
 #include "conversion/code_page.h"
@@ -512,20 +511,6 @@ bool Repairer::suspicious(std::u32string_view line) const
 }
 
 namespace {
-
-// Whether a line of UTF-8 is all ASCII, eight bytes at a time.
-bool isAscii(std::string_view utf8)
-{
-    std::size_t i = 0;
-    for (; i + 8 <= utf8.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, utf8.data() + i, 8);
-        if (word & 0x8080808080808080u)
-            return false;
-    }
-    return std::all_of(utf8.begin() + static_cast<std::ptrdiff_t>(i), utf8.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 // The code points of a line, in a buffer reused from line to line.
 std::u32string_view codePointsOnce(std::string_view utf8)
