@@ -259,7 +259,9 @@ void LineDecoder::settle(Line& line, const std::vector<Reading>& readings)
                                         inContext->text == readings[0].text))
         chosen = &*inContext;
     if (!PageGuesser::plausible(*chosen)) {
-        const unsigned main = mainPage() != 0 ? mainPage() : readings[0].page;
+        unsigned main = mainPage();
+        if (main == 0)
+            main = readings[0].page;
         line.decoded = guesser_.read(line.bytes, main);
         line.decoded.plausible = false;
         ++linesRead_[bitOf(main)];
