@@ -54,33 +54,41 @@ constexpr std::int64_t undecodedCost = 20;
 constexpr std::int64_t replacedInTextCredit = 80;
 
 // A line as undo reads it: its text, the family of languages it reads best
-// in and its cost there (TextModel::judge), found once for all the pairs
-// tried on it.
-struct Line {
+// in and its cost there (TextModel::judge), and its running costs; each
+// found once for all the pairs tried on it, the first time one asks it (most
+// pairs find nothing to undo without).
+class Line {
+public:
     // `judged`: the line's judgement where it is known already.
     Line(const TextModel& model, std::u32string_view line, std::optional<TextModel::Judgement> judged = {})
-        : text(line)
+        : text(line), model_(model), judged_(judged)
     {
-        const TextModel::Judgement j = judged ? *judged : model.judge(line);
-        family = j.family;
-        cost = j.cost;
     }
     std::u32string_view text;
-    std::size_t family;
-    std::uint32_t cost;
 
-    // The whole line's cost by `model` (the pooled one or its family's), with
-    // both ends: an island that is the whole line asks it once per reading.
-    std::uint32_t wholeCost(const TextModel& model, std::size_t which) const
+    std::size_t family() const { return judgement().family; }
+    std::uint32_t cost() const { return judgement().cost; }
+
+    // The line's running cost by the pooled model or its family's.
+    const std::vector<std::uint32_t>& running(std::size_t which) const
     {
-        std::optional<std::uint32_t>& known = which == TextModel::pooled ? pooledCost_ : familyCost_;
-        if (!known)
-            known = model.cost(text, {.start = true, .end = true}, which);
-        return *known;
+        std::vector<std::uint32_t>& known = which == TextModel::pooled ? pooledRunning_ : familyRunning_;
+        if (known.empty())
+            model_.runningCost(text, which, known);
+        return known;
     }
 
 private:
-    mutable std::optional<std::uint32_t> pooledCost_, familyCost_;
+    const TextModel::Judgement& judgement() const
+    {
+        if (!judged_)
+            judged_ = model_.judge(text);
+        return *judged_;
+    }
+
+    const TextModel& model_;
+    mutable std::optional<TextModel::Judgement> judged_;
+    mutable std::vector<std::uint32_t> pooledRunning_, familyRunning_;
 };
 
 struct UndoOptions {
@@ -100,7 +108,7 @@ struct UndoOptions {
 class Undo {
 public:
     Undo(const Tables& t, const Line& line, const PageTable& written, const PageTable& read, UndoOptions options)
-        : t_(t), line_(line.text), whole_(line), family_(line.family), written_(written), options_(options),
+        : t_(t), line_(line.text), whole_(line), written_(written), options_(options),
           bytesOf_(options.lastChoice ? read.lastBytesOf : read.bytesOf)
     {
     }
@@ -139,11 +147,18 @@ private:
         std::vector<int> bytes;
         std::vector<std::uint32_t> starts; // per character of the segment: its first byte
         std::vector<Token> tokens;
-        std::u32string candidate, judged, replacements;
+        std::u32string candidate, replacements;
         struct Replaced {
             std::size_t from, to, at, size; // line[from, to) by replacements[at, at + size)
         };
         std::vector<Replaced> replaced;
+        // Where the island's candidate differs from the line: line[from, to)
+        // by candidate[at, end), in order, each a character or more apart.
+        struct Changed {
+            std::size_t from, to, at, end;
+        };
+        std::vector<Changed> changed;
+        std::vector<TextModel::Edit> edits;
     };
 
     // Whether the line's bytes in the reading page may hold a character of
@@ -224,6 +239,7 @@ private:
         islandLost_ = 0;
         islandReplacements_ = 0;
         scratch_.candidate.clear();
+        scratch_.changed.clear();
         std::size_t k = 0, tk = 0;
         while (k < last - first) {
             const std::size_t blockChars = k;
@@ -242,12 +258,14 @@ private:
                                            tokens.begin() + static_cast<std::ptrdiff_t>(tk),
                                            [](const Token& x) { return x.kind == Token::Kind::error; });
             if (good) {
+                const std::size_t at = scratch_.candidate.size();
                 for (std::size_t x = blockTokens; x < tk; ++x) {
                     scratch_.candidate += tokens[x].character;
                     islandLost_ += tokens[x].kind == Token::Kind::lost;
                     islandReplacements_ +=
                         tokens[x].kind == Token::Kind::ok && tokens[x].character == replacementCharacter;
                 }
+                noteChange(first + blockChars, first + k, at);
             } else {
                 ++a_.undecoded;
                 closeIsland(first + blockChars);
@@ -257,6 +275,29 @@ private:
         closeIsland(last);
     }
 
+    // A block of the island, line[from, to), read back as candidate[at, ...):
+    // where it reads as other text, a change to the island.
+    void noteChange(std::size_t from, std::size_t to, std::size_t at)
+    {
+        const std::u32string& candidate = scratch_.candidate;
+        if (candidate.size() - at == to - from) {
+            // A block is a character or two: a call to compare them costs
+            // more than the comparison.
+            std::size_t i = 0;
+            while (i < to - from && candidate[at + i] == line_[from + i])
+                ++i;
+            if (i == to - from)
+                return;
+        }
+        std::vector<Scratch::Changed>& changed = scratch_.changed;
+        if (!changed.empty() && changed.back().to == from) {
+            changed.back().to = to;
+            changed.back().end = candidate.size();
+        } else {
+            changed.push_back({from, to, at, candidate.size()});
+        }
+    }
+
     // The island line[islandStart_, end), read back as scratch_.candidate:
     // taken when it is clearly more plausible, judged with a neighbour on
     // each side as the line will read.
@@ -264,36 +305,31 @@ private:
     {
         const std::u32string& candidate = scratch_.candidate;
         const std::u32string_view original = line_.substr(islandStart_, end - islandStart_);
-        if (!candidate.empty() && candidate != original && !clean(original, islandStart_)) {
-            const std::size_t from = islandStart_ > 0 ? islandStart_ - 1 : 0;
-            const std::size_t to = std::min(end + 1, line_.size());
-            std::u32string& judged = scratch_.judged;
-            judged.clear();
-            if (islandStart_ > from)
-                judged += line_[from];
-            judged += candidate;
-            judged += line_.substr(end, to - end);
+        if (!candidate.empty() && !scratch_.changed.empty() && !clean(original, islandStart_)) {
             // Judged by the pooled model and by the model of the line's
             // family of languages ("listê" is no Polish, though French has
-            // "tê"): the larger gain counts.
-            const TextModel::Ends ends{.start = from == 0, .end = to == line_.size()};
-            const std::u32string_view around = line_.substr(from, to - from);
-            // What the island gains by one model; exact where it reaches
-            // the margin (judged stops once it cannot).
-            const auto gain = [&](std::size_t model) {
-                const std::int64_t credit = replacedInTextCredit * islandReplacements_;
-                const std::int64_t before =
-                    (ends.start && ends.end ? whole_.wholeCost(t_.model, model) : t_.model.cost(around, ends, model)) +
-                    credit;
-                if (before < islandMargin)
-                    return before - islandMargin;
-                const auto bound = static_cast<std::uint32_t>(before - islandMargin + 1);
-                return before - t_.model.cost(judged, ends, model, bound);
-            };
-            const std::int64_t pooled = gain(TextModel::pooled);
-            const std::int64_t family = family_ == TextModel::pooled ? pooled : gain(family_);
-            const std::int64_t islandGain = std::max(pooled, family);
-            if (options_.judge ? islandGain >= islandMargin : islandLost_ == 0) {
+            // "tê"): the larger gain counts. Unjudged, it is taken where it
+            // lost nothing.
+            bool take = islandLost_ == 0;
+            std::int64_t islandGain = 0;
+            if (options_.judge) {
+                std::vector<TextModel::Edit>& edits = scratch_.edits;
+                edits.clear();
+                for (const Scratch::Changed& c : scratch_.changed)
+                    edits.push_back({c.from, c.to, std::u32string_view(candidate).substr(c.at, c.end - c.at)});
+                // What the island gains by one model; exact where it
+                // reaches the margin.
+                const auto gain = [&](std::size_t model) {
+                    const std::int64_t credit = replacedInTextCredit * islandReplacements_;
+                    return credit + t_.model.costChange(line_, whole_.running(model), edits, model,
+                                                        islandMargin - credit);
+                };
+                const std::int64_t pooled = gain(TextModel::pooled);
+                const std::size_t family = whole_.family();
+                islandGain = family == TextModel::pooled ? pooled : std::max(pooled, gain(family));
+                take = islandGain >= islandMargin;
+            }
+            if (take) {
                 scratch_.replaced.push_back({islandStart_, end, scratch_.replacements.size(), candidate.size()});
                 scratch_.replacements += candidate;
                 islandGain_ += islandGain;
@@ -303,6 +339,7 @@ private:
             }
         }
         scratch_.candidate.clear();
+        scratch_.changed.clear();
         islandLost_ = 0;
         islandReplacements_ = 0;
     }
@@ -353,7 +390,6 @@ private:
     const Tables& t_;
     std::u32string_view line_;
     const Line& whole_;
-    std::size_t family_;
     const PageTable& written_;
     UndoOptions options_;
     const std::vector<std::uint16_t>& bytesOf_;
@@ -590,10 +626,10 @@ private:
         Attempt second = undo(t_, Line(t_.model, first.text), written, read);
         if (!second.changed)
             return;
-        const std::optional<std::uint32_t> bound = costBound(line.cost, 2 * prior);
+        const std::optional<std::uint32_t> bound = costBound(line.cost(), 2 * prior);
         if (!bound)
             return;
-        second.gain = static_cast<std::int64_t>(line.cost) - t_.model.lineCost(second.text, *bound);
+        second.gain = static_cast<std::int64_t>(line.cost()) - t_.model.lineCost(second.text, *bound);
         second.settled = true;
         second.lost = std::max(first.lost, second.lost);
         consider(std::move(second), line, {step, step}, 2 * prior);
@@ -622,12 +658,12 @@ private:
         a.settled = true;
         const std::int64_t credit = replacedInTextCredit * static_cast<std::int64_t>(a.replacedInText) -
                                     undecodedCost * static_cast<std::int64_t>(a.undecoded);
-        const std::optional<std::uint32_t> bound = costBound(line.cost, prior - credit);
+        const std::optional<std::uint32_t> bound = costBound(line.cost(), prior - credit);
         if (!bound) {
             a.gain = std::min<std::int64_t>(a.gain, lineMargin + prior - 1);
             return;
         }
-        a.gain = std::min(a.gain, static_cast<std::int64_t>(line.cost) - t_.model.lineCost(a.text, *bound) + credit);
+        a.gain = std::min(a.gain, static_cast<std::int64_t>(line.cost()) - t_.model.lineCost(a.text, *bound) + credit);
     }
 
     // `prior`: what the readings undone cost before their text is judged.

@@ -122,23 +122,70 @@ std::uint32_t TextModel::step(std::size_t family, Symbol before, Symbol s) const
     return std::uint32_t{t.backoffCost[before]} + t.unigramCost[s] + memberCost_[s];
 }
 
-std::uint32_t TextModel::cost(std::u32string_view text, Ends ends, std::size_t family, std::uint32_t bound) const
+bool TextModel::walk(std::u32string_view text, std::size_t family, Symbol& before, std::uint32_t& total,
+                     std::uint32_t bound) const
 {
-    std::uint32_t total = 0;
-    // Mid-line, the first character has no known neighbour.
-    Symbol before = ends.start ? 0 : unknown_;
     for (char32_t c : text) {
         const Symbol s = symbolOf(c);
         if (s == space_ && before == space_)
             continue;
         total += step(family, before, s);
         if (total >= bound)
-            return total;
+            return false;
         before = s;
     }
-    if (ends.end && !text.empty())
+    return true;
+}
+
+std::uint32_t TextModel::cost(std::u32string_view text, Ends ends, std::size_t family, std::uint32_t bound) const
+{
+    std::uint32_t total = 0;
+    // Mid-line, the first character has no known neighbour.
+    Symbol before = ends.start ? 0 : unknown_;
+    if (walk(text, family, before, total, bound) && ends.end && !text.empty())
         total += step(family, before, 0);
     return total;
+}
+
+void TextModel::runningCost(std::u32string_view line, std::size_t family, std::vector<std::uint32_t>& at) const
+{
+    at.assign(line.size() + 2, 0);
+    Symbol before = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const Symbol s = symbolOf(line[i]);
+        const bool folded = s == space_ && before == space_;
+        at[i + 1] = at[i] + (folded ? 0 : step(family, before, s));
+        before = s;
+    }
+    at[line.size() + 1] = at[line.size()] + (line.empty() ? 0 : step(family, before, 0));
+}
+
+// Each step depends only on the symbol counted before it, so the steps
+// before an edit are the same in both texts, and so are those after the
+// character that follows it: there both walks stand on the same symbol (a
+// space, whether folded or counted, leaves a space).
+std::int64_t TextModel::costChange(std::u32string_view line, const std::vector<std::uint32_t>& running,
+                                   std::span<const Edit> edits, std::size_t family, std::int64_t atLeast) const
+{
+    std::int64_t before = 0; // what the stretches the edits walk cost as the line stands
+    for (const Edit& e : edits)
+        before += running[e.to < line.size() ? e.to + 1 : line.size() + 1] - running[e.from];
+    if (before < atLeast)
+        return before;
+    const auto bound = static_cast<std::uint32_t>(std::min<std::int64_t>(before - atLeast + 1, unbounded));
+    std::uint32_t after = 0;
+    for (const Edit& e : edits) {
+        if (e.by.empty() && e.from == 0 && e.to == line.size())
+            break; // no line left: it costs nothing
+        Symbol at = e.from > 0 ? symbolOf(line[e.from - 1]) : 0;
+        if (!walk(e.by, family, at, after, bound) || !walk(line.substr(e.to, 1), family, at, after, bound))
+            break;
+        if (e.to == line.size())
+            after += step(family, at, 0);
+        if (after >= bound)
+            break;
+    }
+    return before - after;
 }
 
 std::uint32_t TextModel::scriptMixCost(std::u32string_view line) const

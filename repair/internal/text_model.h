@@ -7,6 +7,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -82,6 +83,24 @@ public:
     std::uint32_t cost(std::u32string_view text, Ends ends, std::size_t family = pooled,
                        std::uint32_t bound = unbounded) const;
 
+    // A whole line's cost step by step, for judging edits to it
+    // (costChange): `at[i]` is what its first i characters cost, and
+    // `at[size + 1]` what the line costs with its end.
+    void runningCost(std::u32string_view line, std::size_t family, std::vector<std::uint32_t>& at) const;
+
+    // A stretch of a line, line[from, to), replaced by `by`.
+    struct Edit {
+        std::size_t from, to;
+        std::u32string_view by;
+    };
+    // What a line (with its `running` cost by the same model) costs less
+    // with `edits` made, in order and each at least a character after the
+    // last: exact where it is `atLeast` or more, and otherwise some value
+    // below it. It walks only the edits and the character after each: for
+    // a line with a few characters changed, far less than judging the line.
+    std::int64_t costChange(std::u32string_view line, const std::vector<std::uint32_t>& running,
+                            std::span<const Edit> edits, std::size_t family, std::int64_t atLeast) const;
+
     // A whole line: the family it reads best in, and its cost there with
     // what the letters it holds of scripts other than the one most of them
     // are in cost (how rare such lines are). Where the cost reaches `bound`,
@@ -114,6 +133,10 @@ private:
     using Symbol = std::uint16_t;
     Symbol symbolOf(char32_t c) const { return c <= 0xFFFF ? symbols_[c] : unknown_; }
     std::uint32_t step(std::size_t family, Symbol before, Symbol s) const;
+    // Adds the steps of `text` to `total`, from the symbol `before` (which
+    // ends on the last symbol counted); false where it stopped at `bound`.
+    bool walk(std::u32string_view text, std::size_t family, Symbol& before, std::uint32_t& total,
+              std::uint32_t bound) const;
     std::uint32_t alone(const model::Table& t, Symbol s) const;
     // The bigram's cost in that family's model, or none where the model
     // backs off to the second symbol alone.

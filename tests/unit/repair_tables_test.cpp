@@ -1,6 +1,7 @@
 // The repairer's own pieces, apart from the search that uses them: a code
 // page's table of readings and bytes, bytes read back with what a reading
 // lost, and the model that judges a reading.
+#include <cstdint>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -136,6 +137,53 @@ TEST(TextModel, ReadsTextAsItWasLearned)
     EXPECT_GT(model.oddity(U"gro\u00C3\u009F").alone, model.oddity(U"gro\u00DF").alone);
     EXPECT_GT(model.oddity(U"non \u00C3\u00A8 disponibile").inContext, model.oddity(U"non \u00E8 disponibile").inContext);
     EXPECT_GT(model.cost(U"\U0001F600", whole), 0u);
+}
+
+// What a line costs less with edits made, walked over the edits alone, is
+// what judging both lines whole gives: at the ends of the line, beside runs
+// of spaces that an edit makes or breaks, with a character the model does
+// not know, and with an edit that takes characters away.
+TEST(TextModel, CostChangeOfEditsIsTheDifferenceOfWholeCosts)
+{
+    const TextModel model;
+    const TextModel::Ends whole{.start = true, .end = true};
+    using Edit = TextModel::Edit;
+    struct Row {
+        std::u32string_view line;
+        std::vector<Edit> edits;
+    };
+    const Row rows[] = {
+        {U"non \u00C3\u00A8 disponibile", {{4, 6, U"\u00E8"}}},
+        {U"\u00C3\u00A8 ok \u00C3\u00A8", {{0, 2, U"\u00E8"}, {6, 8, U"\u00E8"}}},
+        {U"a  b  c", {{1, 2, U"x"}, {4, 5, U""}}},
+        {U"a x b", {{2, 3, U" "}}},
+        {U"ab", {{0, 2, U""}}},
+        {U"ab", {{0, 1, U""}}},
+        {U"\U0001F600 \u00E4\u00B8\u00AD", {{2, 5, U"\u4E2D"}}},
+        {U"\u6D93\uE15F\u6783 x", {{0, 3, U"\u4E2D\u6587"}}},
+    };
+    for (const Row& r : rows) {
+        std::u32string edited;
+        std::size_t at = 0;
+        for (const Edit& e : r.edits) {
+            edited += r.line.substr(at, e.from - at);
+            edited += e.by;
+            at = e.to;
+        }
+        edited += r.line.substr(at);
+        const std::string name(r.line.begin(), r.line.end());
+        for (std::size_t family : {TextModel::pooled, std::size_t{2}}) {
+            std::vector<std::uint32_t> running;
+            model.runningCost(r.line, family, running);
+            ASSERT_EQ(running.back(), model.cost(r.line, whole, family)) << name;
+            const std::int64_t exact =
+                std::int64_t{model.cost(r.line, whole, family)} - std::int64_t{model.cost(edited, whole, family)};
+            EXPECT_EQ(model.costChange(r.line, running, r.edits, family, INT64_MIN / 2), exact) << name;
+            // Asked only whether it reaches a change above it, a value below.
+            EXPECT_LT(model.costChange(r.line, running, r.edits, family, exact + 1), exact + 1) << name;
+            EXPECT_EQ(model.costChange(r.line, running, r.edits, family, exact), exact) << name;
+        }
+    }
 }
 
 } // namespace
