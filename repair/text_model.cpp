@@ -10,7 +10,8 @@
 namespace durerur::repairing {
 
 TextModel::TextModel()
-    : symbols_(0x10000), unknown_(static_cast<Symbol>(std::size(model::symbols))), space_(0)
+    : symbols_(0x10000), unknown_(static_cast<Symbol>(std::size(model::symbols))), space_(0),
+      families_(std::size(model::tables))
 {
     static_assert(std::size(model::symbols) < 0xFFFF);
     static_assert(std::size(model::pooled::unigramCost) == std::size(model::symbols));
@@ -59,23 +60,31 @@ void TextModel::hashBigrams()
     }
 }
 
-// Each symbol's least cost in any model after any symbol (leastCost_).
+// Each symbol's least cost in each model and in any, after any symbol
+// (familyLeast_, leastCost_).
 void TextModel::findLeastCosts()
 {
     const std::size_t count = std::size(model::symbols);
-    leastCost_.assign(count + 1, UINT16_MAX);
-    for (const model::Table* t : model::tables) {
+    familyLeast_.assign((count + 1) * families_, UINT16_MAX);
+    for (std::size_t f = 0; f < families_; ++f) {
+        const model::Table& t = *model::tables[f];
+        const auto lower = [&](std::size_t s, unsigned cost) {
+            std::uint16_t& least = familyLeast_[s * families_ + f];
+            least = static_cast<std::uint16_t>(std::min<unsigned>(least, cost + memberCost_[s]));
+        };
         // On its own (after a character no model knows, which takes no
         // back-off), or after a symbol the model has a bigram for.
         for (std::size_t s = 0; s < count; ++s)
-            leastCost_[s] = static_cast<std::uint16_t>(
-                std::min<unsigned>(leastCost_[s], t->unigramCost[s] + memberCost_[s]));
-        for (std::uint32_t k = 0; k < t->firstBegin[count]; ++k) {
-            const Symbol s = t->seconds[k];
-            leastCost_[s] = static_cast<std::uint16_t>(std::min<unsigned>(leastCost_[s], t->bigramCost[k] + memberCost_[s]));
-        }
+            lower(s, t.unigramCost[s]);
+        for (std::uint32_t k = 0; k < t.firstBegin[count]; ++k)
+            lower(t.seconds[k], t.bigramCost[k]);
+        familyLeast_[std::size_t{unknown_} * families_ + f] = model::unseenCost;
     }
-    leastCost_[unknown_] = model::unseenCost;
+    leastCost_.resize(count + 1);
+    for (std::size_t s = 0; s <= count; ++s) {
+        const auto row = familyLeast_.begin() + static_cast<std::ptrdiff_t>(s * families_);
+        leastCost_[s] = *std::min_element(row, row + static_cast<std::ptrdiff_t>(families_));
+    }
 }
 
 std::uint32_t TextModel::leastCost(std::u32string_view line) const
@@ -89,6 +98,27 @@ std::uint32_t TextModel::leastCost(std::u32string_view line) const
         total += leastCost_[s];
         before = s;
     }
+    return total;
+}
+
+TextModel::PerFamily TextModel::familyLeastCosts(std::u32string_view line) const
+{
+    PerFamily total{};
+    const auto add = [&](Symbol s) {
+        const std::uint16_t* row = familyLeast_.data() + std::size_t{s} * families_;
+        for (std::size_t f = 0; f < std::size(model::tables); ++f)
+            total[f] += row[f];
+    };
+    Symbol before = 0;
+    for (char32_t c : line) {
+        const Symbol s = symbolOf(c);
+        if (s == space_ && before == space_)
+            continue;
+        add(s);
+        before = s;
+    }
+    if (!line.empty())
+        add(0); // the line's end, as cost() takes it
     return total;
 }
 
@@ -206,7 +236,11 @@ std::uint32_t TextModel::scriptMixCost(std::u32string_view line) const
 }
 
 // Each family's pass stops once it costs as much as the best family so far
-// (or the bound): it can no longer be the best.
+// (or the bound): it can no longer be the best. The family the line can
+// cost least in goes first, most often the best, and a family that cannot
+// cost less than the best so far is not walked at all (a Latin family on a
+// Chinese line). Of families that cost the same, the first in the tables
+// is the best, whatever the order they are tried in.
 TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bound) const
 {
     const std::uint32_t mix = scriptMixCost(line);
@@ -217,12 +251,25 @@ TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bo
         if (least >= bound)
             return {pooled, least};
     }
+    const PerFamily least = familyLeastCosts(line);
+    const auto first = static_cast<std::size_t>(
+        std::min_element(least.begin(), least.begin() + static_cast<std::ptrdiff_t>(families_)) - least.begin());
+    if (bound != unbounded && mix + least[first] >= bound)
+        return {pooled, mix + least[first]};
     Judgement best{pooled, unbounded};
-    for (std::size_t i = 0; i < std::size(model::tables); ++i) {
-        const std::uint32_t c = cost(line, {.start = true, .end = true}, i, std::min(best.cost, bound - mix));
-        if (c < best.cost)
-            best = {i, c};
-    }
+    const auto pass = [&](std::size_t f) {
+        const std::uint64_t tie = best.cost != unbounded && f < best.family ? 1 : 0;
+        const auto limit = static_cast<std::uint32_t>(std::min<std::uint64_t>(best.cost + tie, bound - mix));
+        if (least[f] >= limit)
+            return;
+        const std::uint32_t c = cost(line, {.start = true, .end = true}, f, limit);
+        if (c < best.cost || (c == best.cost && f < best.family))
+            best = {f, c};
+    };
+    pass(first); // walked whole or to the bound: the best is some family from here on
+    for (std::size_t f = 0; f < families_; ++f)
+        if (f != first)
+            pass(f);
     best.cost += mix;
     return best;
 }

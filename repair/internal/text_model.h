@@ -163,11 +163,18 @@ private:
     std::vector<std::uint32_t> bigramKeys_;
     std::vector<std::uint8_t> bigramCosts_;
     unsigned hashShift_ = 0;
-    // Per symbol: the least it costs in any model after any symbol. A text
-    // costs at least the sum of its symbols' least costs, in one look each.
-    std::vector<std::uint16_t> leastCost_;
+    // Per symbol, a row of what it costs at least in each family's model,
+    // after any symbol, and the least of the row. A text costs at least the
+    // sum of its symbols' least costs: in any model, in one look each
+    // (leastCost); in each, in one pass for all (familyLeastCosts).
+    static constexpr std::size_t maxFamilies = 1u << 5; // as keyOf has room for
+    std::size_t families_;
+    std::vector<std::uint16_t> familyLeast_;
     void hashBigrams();
     void findLeastCosts();
+    std::vector<std::uint16_t> leastCost_;
+    using PerFamily = std::array<std::uint32_t, maxFamilies>;
+    PerFamily familyLeastCosts(std::u32string_view line) const;
     std::uint32_t leastCost(std::u32string_view line) const;
 };
 

@@ -139,6 +139,33 @@ TEST(TextModel, ReadsTextAsItWasLearned)
     EXPECT_GT(model.cost(U"\U0001F600", whole), 0u);
 }
 
+// A bound only lets the judgement stop early: below it, the judgement is
+// the one without it; at or above it, some cost at or above it.
+TEST(TextModel, JudgementBelowItsBoundIsExact)
+{
+    const TextModel model;
+    const std::u32string_view lines[] = {
+        U"\u4E2D\u6587\u6C49\u5B57\u6D4B\u8BD5",
+        U"Gr\u00F6\u00DFe, Ger\u00E4t und \u00DCbermut",
+        U"\u041F\u0440\u0438\u0432\u0435\u0442, \u043A\u0430\u043A \u0434\u0435\u043B\u0430?",
+        U"\u6D93\uE15F\u6783 x \u00C3\u00A8",
+        U"a",
+    };
+    for (std::u32string_view line : lines) {
+        const TextModel::Judgement exact = model.judge(line);
+        const std::string name(line.begin(), line.end());
+        for (std::uint32_t bound : {1u, exact.cost / 2, exact.cost, exact.cost + 1, exact.cost * 2}) {
+            const TextModel::Judgement j = model.judge(line, bound);
+            if (exact.cost < bound) {
+                EXPECT_EQ(j.cost, exact.cost) << name << " bound " << bound;
+                EXPECT_EQ(j.family, exact.family) << name << " bound " << bound;
+            } else {
+                EXPECT_GE(j.cost, bound) << name << " bound " << bound;
+            }
+        }
+    }
+}
+
 // What a line costs less with edits made, walked over the edits alone, is
 // what judging both lines whole gives: at the ends of the line, beside runs
 // of spaces that an edit makes or breaks, with a character the model does
