@@ -518,6 +518,35 @@ Repairer::~Repairer() = default;
 
 namespace {
 
+// A line mostly of Chinese, Japanese or Korean letters that some of its
+// characters give away (rare characters and pairs make most clean Chinese
+// lines look odd) is still cleared when the model finds it plausible
+// throughout: when it costs less than this, in tenths of a nat, per
+// character above ASCII in the family it reads best in. Chosen on the
+// tuning half of `make bench-fix`: 1 nat below the least that such a line
+// repaired there costs (9.97 nats); it clears 519 of the 553 clean lines
+// there that look odd and keeps every line repaired. Lines of other scripts
+// are not cleared so: a short garbling in Cyrillic letters ("еёёжёё") can
+// cost as little per character as clean text.
+constexpr std::uint32_t plausibleCjkCost = 90;
+
+// Whether the line is such a line and so cleared; where it had to be judged
+// to tell, its judgement goes to `judged`.
+bool plausibleCjk(const TextModel& model, std::u32string_view line, std::optional<TextModel::Judgement>& judged)
+{
+    std::uint32_t above = 0, cjk = 0, letters = 0;
+    for (char32_t c : line) {
+        const Script s = scriptOf(c);
+        above += c >= 0x80;
+        cjk += isCjk(s);
+        letters += s != Script::blank;
+    }
+    if (2 * cjk <= letters)
+        return false;
+    judged = model.judge(line);
+    return judged->cost < std::uint64_t{plausibleCjkCost} * above;
+}
+
 // Whether the line could hold a garbling (Repairer::suspicious); where the
 // line had to be judged to tell, its judgement goes to `judged`, for the
 // search to start from.
@@ -526,7 +555,7 @@ bool suspicious(const Tables& t, std::u32string_view line, std::optional<TextMod
     const TextModel& model = t.model;
     const auto odd = [](TextModel::Oddity o) { return o.inContext >= oddInContext || o.alone >= oddAlone; };
     if (odd(model.oddity(line, TextModel::pooled, t.readable)))
-        return true;
+        return !plausibleCjk(model, line, judged);
     // A line whose characters above ASCII are all Latin letters may be one
     // single-byte page read as another, letters for letters: what the pooled
     // model takes for another language's letters ("siê" is French enough)

@@ -253,6 +253,21 @@ TEST(RepairSuspicious, OnlyCharactersAReadingGivesCount)
     EXPECT_TRUE(repairer().suspicious(std::u32string_view(U"non \u00C3\u00A8 disponibile")));
 }
 
+// Rare characters make clean Chinese look odd, but a line mostly of CJK
+// letters that the model finds plausible throughout is not searched; its
+// garbling (UTF-8 read as 936, with the bytes it lost) still is, and so is
+// a short garbling in Cyrillic letters, which is never cleared so.
+TEST(RepairSuspicious, PlausibleCjkTextIsCleared)
+{
+    EXPECT_FALSE(repairer().suspicious(
+        std::u32string_view(U"\u4E2D\u6587\u6C49\u5B57\u6D4B\u8BD5\uFF0C\u7F16\u7801\u8F6C\u6362\uFF1A"
+                            U"\u6BCF\u4E2A\u5B57\u7B26\u4E24\u4E2A\u5B57\u8282\u3002")));
+    EXPECT_TRUE(repairer().suspicious(
+        std::u32string_view(U"\u6D93\uFFFD\u93C2\u56E8\u773D\u701B\u6941\u7974\u7487\u66EA\u7D1D\u7F02"
+                            U"\u682B\u721C\u675E\uFFFD\u93B9\uFFFD\u951B\u6C2D\u7621")));
+    EXPECT_TRUE(repairer().suspicious(std::u32string_view(U"\u0435\u0451\u0451\u0436\u0451\u0451")));
+}
+
 TEST(RepairLostBytes, RecoversWhatSurvivedAndMarksTheRest)
 {
     // UTF-8 read as 936 by a reader that put U+FFFD for each pair it could
