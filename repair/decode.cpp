@@ -49,23 +49,29 @@ std::size_t rank(unsigned page)
     return static_cast<std::size_t>(std::find(candidates.begin(), candidates.end(), page) - candidates.begin());
 }
 
-// `bytes` read in `page`, each byte it cannot read as U+FFFD.
+// `bytes` read in `page`, each byte it cannot read as U+FFFD: as decodePage
+// reads them (a lead byte without a trail that makes a pair is a byte it
+// cannot read), straight into the text, for every page a line may be in.
 PageGuesser::Reading readIn(const PageTable& page, std::string_view bytes)
 {
-    thread_local std::vector<int> values;
-    thread_local std::vector<Token> tokens;
-    values.assign(bytes.begin(), bytes.end());
-    for (int& v : values)
-        v &= 0xFF;
-    tokens.clear();
-    decodePage(page, values, tokens);
-    PageGuesser::Reading r{page.number, {}, 0, 0};
-    r.text.reserve(tokens.size());
-    for (const Token& t : tokens) {
-        const bool bad = t.kind != Token::Kind::ok;
-        r.text += bad ? replacementCharacter : t.character;
-        r.replaced += bad;
+    PageGuesser::Reading r{page.number, std::u32string(bytes.size(), U'\0'), 0, 0};
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    std::size_t n = 0; // characters read
+    for (std::size_t i = 0; i < bytes.size(); ++n) {
+        const unsigned char b = byte(i);
+        char16_t c = none;
+        std::size_t length = 1;
+        if (!page.lead[b]) {
+            c = page.single[b];
+        } else if (i + 1 < bytes.size()) {
+            c = page.pair[static_cast<std::size_t>(b << 8 | byte(i + 1))];
+            length = c == none ? 1 : 2;
+        }
+        r.text[n] = c == none ? replacementCharacter : char32_t{c};
+        r.replaced += c == none;
+        i += length;
     }
+    r.text.resize(n);
     return r;
 }
 
