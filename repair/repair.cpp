@@ -786,7 +786,13 @@ LineRepair Repairer::repair(std::u32string_view line) const
     std::vector<Garbling> undone;
     std::size_t lost = 0;
     while (undone.size() < 3) {
-        Round::Choice choice = Round(*tables_, current, undone.size(), undone.empty() ? judged : std::nullopt).choose();
+        // A later round only where the line still looks garbled.
+        if (!undone.empty()) {
+            judged.reset();
+            if (!durerur::suspicious(*tables_, current, judged))
+                break;
+        }
+        Round::Choice choice = Round(*tables_, current, undone.size(), judged).choose();
         if (!choice.best)
             break;
         if (choice.ambiguous) {
