@@ -69,13 +69,15 @@ public:
     std::size_t family() const { return judgement().family; }
     std::uint32_t cost() const { return judgement().cost; }
 
-    // The line's running cost by the pooled model or its family's.
+    // The line's running cost by the model of a family (or the pooled one).
     const std::vector<std::uint32_t>& running(std::size_t which) const
     {
-        std::vector<std::uint32_t>& known = which == TextModel::pooled ? pooledRunning_ : familyRunning_;
-        if (known.empty())
-            model_.runningCost(text, which, known);
-        return known;
+        for (const auto& [family, known] : running_)
+            if (family == which)
+                return known;
+        running_.emplace_back(which, std::vector<std::uint32_t>{});
+        model_.runningCost(text, which, running_.back().second);
+        return running_.back().second;
     }
 
 private:
@@ -88,7 +90,7 @@ private:
 
     const TextModel& model_;
     mutable std::optional<TextModel::Judgement> judged_;
-    mutable std::vector<std::uint32_t> pooledRunning_, familyRunning_;
+    mutable std::vector<std::pair<std::size_t, std::vector<std::uint32_t>>> running_;
 };
 
 struct UndoOptions {
@@ -98,6 +100,9 @@ struct UndoOptions {
     // Whether a character the reading page reads from two byte pairs is taken
     // as the last of them (the first otherwise).
     bool lastChoice = false;
+    // A family whose model also judges each stretch, beside the pooled one
+    // and the line's: the one the line reads best in once undone.
+    std::optional<std::size_t> undoneFamily = std::nullopt;
 };
 
 // One reading undone over a line, stretch by stretch. A segment is a run of
@@ -327,6 +332,9 @@ private:
                 const std::int64_t pooled = gain(TextModel::pooled);
                 const std::size_t family = whole_.family();
                 islandGain = family == TextModel::pooled ? pooled : std::max(pooled, gain(family));
+                if (const std::optional<std::size_t> undone = options_.undoneFamily;
+                    undone && *undone != family && *undone != TextModel::pooled)
+                    islandGain = std::max(islandGain, gain(*undone));
                 take = islandGain >= islandMargin;
             }
             if (take) {
@@ -454,6 +462,17 @@ std::int64_t priorCost(const PageTable& written, const PageTable& read)
         break;
     }
     return read.kind == Kind::single ? priorCosts.doubleByteAsSingle : priorCosts.doubleByteAsDouble;
+}
+
+// A single-byte page whose upper half is mostly Latin letters (1250, 1252,
+// ISO-8859-1...), not Cyrillic or Greek.
+bool latinPage(const PageTable& page)
+{
+    if (page.kind != PageTable::Kind::single)
+        return false;
+    const auto latin = std::count_if(page.single.begin() + 0xC0, page.single.end(),
+                                     [](char16_t c) { return c != none && scriptOf(c) == Script::latinExtra; });
+    return latin > 0x20;
 }
 
 constexpr std::u32string_view hotMemory = U"\u70EB\u70EB";    // 烫烫: bytes CC CC
@@ -624,7 +643,7 @@ public:
             const PageTable& written = t_.pages[pair.written];
             const PageTable& read = t_.pages[pair.read];
             const Garbling step{written.number, read.number};
-            Attempt a = undo(t_, line, written, read);
+            Attempt a = undo(t_, line, written, read, {.undoneFamily = undoneFamily(line, written, read, pair.prior)});
             // Where the reading page has two byte pairs for some character,
             // the choice that reads better is taken.
             if (read.hasDuplicates) {
@@ -646,6 +665,34 @@ public:
     }
 
 private:
+    // One page of Latin letters read as another changes letters for
+    // letters, and may change the language the line reads in ("sã" is
+    // Portuguese, "să" Romanian): where the line with every letter read back
+    // could gain the margin, and come near the best reading so far, its
+    // stretches are judged also in the family it then reads best in.
+    std::optional<std::size_t> undoneFamily(const Line& line, const PageTable& written, const PageTable& read,
+                                            std::int64_t prior) const
+    {
+        if (!latinPage(written) || !latinPage(read))
+            return std::nullopt;
+        thread_local std::u32string undone;
+        undone.clear();
+        bool changed = false;
+        for (char32_t c : line.text) {
+            const std::uint16_t b = c >= 0x80 && c <= 0xFFFF ? read.bytesOf[c] : 0;
+            const char16_t back = b != 0 ? written.single[b & 0xFF] : none;
+            undone += back != none ? char32_t{back} : c;
+            changed = changed || (back != none && back != c);
+        }
+        const std::int64_t beyondMargin =
+            choice_.best ? std::max<std::int64_t>(0, choice_.best->gain - ambiguityMargin + 1 - lineMargin) : 0;
+        const std::optional<std::uint32_t> bound = costBound(line.cost(), prior + beyondMargin);
+        if (!changed || !bound)
+            return std::nullopt;
+        const TextModel::Judgement j = t_.model.judge(undone, *bound);
+        return j.cost < *bound ? std::optional(j.family) : std::nullopt;
+    }
+
     void twoRounds(const Line& line, const PageTable& written, const PageTable& read, Garbling step,
                    std::int64_t prior)
     {

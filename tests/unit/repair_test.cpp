@@ -226,6 +226,10 @@ const PairCase pairs[] = {
     {"CzechAs1252", 1250, 1252, u"tento adresář obsahuje dočasné soubory po neurčenou dobu"},
     {"HungarianAs1252", 1250, 1252, u"vesszőkkel elválasztott tartományból áll"},
     {"RomanianAs1252", 1250, 1252, u"Caută paginile de manual făcând"},
+    // Short lines whose garbling reads as another language: "sã" is
+    // Portuguese, "řá" read so Danish-looking "øá".
+    {"RomanianShortAs1252", 1250, 1252, u"xz va încerca să reducă valorile"},
+    {"CzechShortAs1252", 1250, 1252, u"až do konce řádku."},
 };
 
 class PairTest : public testing::TestWithParam<PairCase> {};
