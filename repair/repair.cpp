@@ -578,12 +578,14 @@ bool suspicious(const Tables& t, std::u32string_view line, std::optional<TextMod
     // A line whose characters above ASCII are all Latin letters may be one
     // single-byte page read as another, letters for letters: what the pooled
     // model takes for another language's letters ("siê" is French enough)
-    // the model of the line's own language does not.
+    // the model of the line's own language does not, and a line that reads
+    // best in no language's model ("wiêc podczas" is neither Polish nor
+    // French) has letters of two.
     const auto asciiOrLatin = [](char32_t c) { return c < 0x80 || scriptOf(c) == Script::latinExtra; };
     if (!std::all_of(line.begin(), line.end(), asciiOrLatin))
         return false;
     judged = model.judge(line);
-    return judged->family != TextModel::pooled && odd(model.oddity(line, judged->family, t.readable));
+    return judged->family == TextModel::pooled || odd(model.oddity(line, judged->family, t.readable));
 }
 
 } // namespace

@@ -230,6 +230,9 @@ const PairCase pairs[] = {
     // Portuguese, "řá" read so Danish-looking "øá".
     {"RomanianShortAs1252", 1250, 1252, u"xz va încerca să reducă valorile"},
     {"CzechShortAs1252", 1250, 1252, u"až do konce řádku."},
+    // A garbling that reads best in no one language's model: "wiêc" is
+    // neither Polish nor French.
+    {"PolishShortAs1252", 1250, 1252, u"więc podczas"},
 };
 
 class PairTest : public testing::TestWithParam<PairCase> {};
