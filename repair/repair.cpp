@@ -810,13 +810,24 @@ std::string_view leftAloneBeforehand(std::u32string_view line)
 }
 
 // Half or more of its characters above ASCII U+FFFD: read as UTF-8 with its
-// bytes replaced, nothing is left to repair (what survived is chance).
-bool mostlyReplaced(std::u32string_view line)
+// bytes replaced, nothing is left to repair (what survived is chance). Where
+// every other character is one some reading gives (UTF-8 read as 949 by a
+// reader that replaces what it cannot read leaves Hangul between its
+// U+FFFD), two thirds or more: chosen on the tuning half of
+// `make bench-fix`, the most that changes none of its lines beyond repair
+// that were not changed before (at three quarters, seven are).
+bool mostlyReplaced(const Tables& t, std::u32string_view line)
 {
-    const auto above = static_cast<std::size_t>(
-        std::count_if(line.begin(), line.end(), [](char32_t c) { return c >= 0x80; }));
-    const auto replaced = static_cast<std::size_t>(std::count(line.begin(), line.end(), replacementCharacter));
-    return replaced * 2 >= above && replaced > 0;
+    std::size_t above = 0, replaced = 0;
+    bool readable = true;
+    for (char32_t c : line) {
+        above += c >= 0x80;
+        replaced += c == replacementCharacter;
+        readable = readable && (c < 0x80 || (c <= 0xFFFF && t.readable[c]));
+    }
+    if (replaced == 0)
+        return false;
+    return readable ? replaced * 3 >= above * 2 : replaced * 2 >= above;
 }
 
 } // namespace
@@ -828,7 +839,7 @@ LineRepair Repairer::repair(std::u32string_view line) const
     std::optional<TextModel::Judgement> judged;
     if (!result.leftAlone.empty() || !durerur::suspicious(*tables_, line, judged))
         return result;
-    if (mostlyReplaced(line)) {
+    if (mostlyReplaced(*tables_, line)) {
         result.leftAlone = replacedBytes;
         return result;
     }

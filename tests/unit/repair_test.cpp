@@ -285,6 +285,19 @@ TEST(RepairLostBytes, RecoversWhatSurvivedAndMarksTheRest)
     EXPECT_GE(r.lost, 1u);
 }
 
+// UTF-8 read as 949 by such a reader: 表示所有訊息,而 with more than half
+// of its characters U+FFFD, but Hangul between them that the bytes left
+// still determine: what they determine comes back, the rest stays U+FFFD.
+TEST(RepairLostBytes, MostlyReplacedLineWithReadableRestIsRepaired)
+{
+    const LineRepair r = repairer().repair(
+        U"\u70CF\u2460\u314A\uFFFD\uFFFD\uFFFD\uFFFD\uC423\u9F07\uB500\uAC98,\uFFFD\uFFFD\uFFFD");
+    ASSERT_TRUE(r.changed);
+    EXPECT_EQ(r.text, U"\u8868\u793A\uFFFD\uFFFD\uFFFD\uFFFD\u8A0A\u606F,\uFFFD\uFFFD\uFFFD");
+    ASSERT_EQ(r.garblings.size(), 1u);
+    EXPECT_EQ(r.garblings[0], (Garbling{65001, 949}));
+}
+
 TEST(Describe, NamesRoundsInOrderAndLosses)
 {
     LineRepair r;
