@@ -519,7 +519,8 @@ Repairer::Repairer()
         for (unsigned w : r.written) {
             const auto written = index(w);
             if (read && written)
-                t->pairs.push_back({*written, *read, priorCost(t->pages[*written], t->pages[*read])});
+                t->pairs.push_back({*written, *read, priorCost(t->pages[*written], t->pages[*read]),
+                                    latinPage(t->pages[*written]) && latinPage(t->pages[*read])});
         }
     }
 
@@ -646,7 +647,7 @@ public:
             const PageTable& written = t_.pages[pair.written];
             const PageTable& read = t_.pages[pair.read];
             const Garbling step{written.number, read.number};
-            Attempt a = undo(t_, line, written, read, {.undoneFamily = undoneFamily(line, written, read, pair.prior)});
+            Attempt a = undo(t_, line, written, read, {.undoneFamily = undoneFamily(line, pair)});
             // Where the reading page has two byte pairs for some character,
             // the choice that reads better is taken.
             if (read.hasDuplicates) {
@@ -673,11 +674,12 @@ private:
     // Portuguese, "să" Romanian): where the line with every letter read back
     // could gain the margin, and come near the best reading so far, its
     // stretches are judged also in the family it then reads best in.
-    std::optional<std::size_t> undoneFamily(const Line& line, const PageTable& written, const PageTable& read,
-                                            std::int64_t prior) const
+    std::optional<std::size_t> undoneFamily(const Line& line, const Tables::Pair& pair) const
     {
-        if (!latinPage(written) || !latinPage(read))
+        if (!pair.latinForLatin)
             return std::nullopt;
+        const PageTable& written = t_.pages[pair.written];
+        const PageTable& read = t_.pages[pair.read];
         thread_local std::u32string undone;
         undone.clear();
         bool changed = false;
@@ -689,7 +691,7 @@ private:
         }
         const std::int64_t beyondMargin =
             choice_.best ? std::max<std::int64_t>(0, choice_.best->gain - ambiguityMargin + 1 - lineMargin) : 0;
-        const std::optional<std::uint32_t> bound = costBound(line.cost(), prior + beyondMargin);
+        const std::optional<std::uint32_t> bound = costBound(line.cost(), pair.prior + beyondMargin);
         if (!changed || !bound)
             return std::nullopt;
         const TextModel::Judgement j = t_.model.judge(undone, *bound);

@@ -15,11 +15,13 @@ namespace durerur {
 
 struct Repairer::Tables {
     std::vector<repairing::PageTable> pages;
-    // A pair tried, as indexes into pages, and what undoing it costs before
-    // its text is judged (priorCost).
+    // A pair tried, as indexes into pages, what undoing it costs before its
+    // text is judged (priorCost), and whether both are pages of Latin
+    // letters (latinPage), read one as the other letters for letters.
     struct Pair {
         std::size_t written, read;
         std::int64_t prior;
+        bool latinForLatin;
     };
     std::vector<Pair> pairs;
     repairing::TextModel model;
