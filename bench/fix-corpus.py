@@ -33,8 +33,8 @@ the lines of that part only and garbled and judged the same way:
   Japanese or Korean name in it, words with numbers and ×, £, °, € or ±,
   and Latin lines in capitals.
 The man-page lines are held to every floor; the short lines to no clean line
-changed and the share repaired exactly overall; the mixed lines are only
-reported (FLOORS).
+changed and the shares repaired exactly, overall and per pair; the mixed
+lines are only reported (FLOORS).
 """
 import argparse
 import difflib
@@ -323,9 +323,9 @@ def pct(a, b):
 
 
 # The floors each set is held to: the man-page lines all of them; the short
-# lines no clean line changed and the share repaired exactly overall (their
-# pairs and what they recover are reported); the mixed lines none yet.
-FLOORS = {'lines': {'pair', 'overall', 'recovered', 'clean'}, 'short': {'overall', 'clean'}, 'mixed': set()}
+# lines no clean line changed and the shares repaired exactly, overall and
+# per pair (what they recover is reported); the mixed lines none yet.
+FLOORS = {'lines': {'pair', 'overall', 'recovered', 'clean'}, 'short': {'pair', 'overall', 'clean'}, 'mixed': set()}
 
 
 def report(title, rows, changed, clean_count, floors):
