@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 #include "conversion/code_page.h"
@@ -90,7 +91,8 @@ private:
 
     const TextModel& model_;
     mutable std::optional<TextModel::Judgement> judged_;
-    mutable std::vector<std::pair<std::size_t, std::vector<std::uint32_t>>> running_;
+    // A deque: a running cost handed out stays where it is as others join.
+    mutable std::deque<std::pair<std::size_t, std::vector<std::uint32_t>>> running_;
 };
 
 struct UndoOptions {
