@@ -650,9 +650,10 @@ public:
             const PageTable& read = t_.pages[pair.read];
             const Garbling step{written.number, read.number};
             Attempt a = undo(t_, line, written, read, {.undoneFamily = undoneFamily(line, pair)});
-            // Where the reading page has two byte pairs for some character,
-            // the choice that reads better is taken.
-            if (read.hasDuplicates) {
+            // Where the reading page has two byte pairs for some character
+            // of the line, the choice that reads better is taken.
+            const auto twoWays = [&](char32_t c) { return c <= 0xFFFF && read.bytesOf[c] != read.lastBytesOf[c]; };
+            if (read.hasDuplicates && std::any_of(line.text.begin(), line.text.end(), twoWays)) {
                 Attempt other = undo(t_, line, written, read, {.lastChoice = true});
                 if (other.changed && a.changed) {
                     settle(a, line, pair.prior);
