@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "conversion/code_page.h"
 #include "conversion/utf8.h"
@@ -96,9 +98,9 @@ private:
 };
 
 struct UndoOptions {
-    // Whether each stretch is judged; false takes every stretch that decodes
-    // without loss (the first of two readings undone together).
-    bool judge = true;
+    // Whether to give also the reading that takes, unjudged, every stretch
+    // that decodes without loss (the first of two readings undone together).
+    bool alsoUnjudged = false;
     // Whether a character the reading page reads from two byte pairs is taken
     // as the last of them (the first otherwise).
     bool lastChoice = false;
@@ -111,7 +113,7 @@ struct UndoOptions {
 // characters the reading page has bytes for; its bytes are read back in the
 // written page, and an island is a run of its characters whose bytes all
 // decode there. Each island that gives other text is taken when the text is
-// clearly more plausible (or, without judging, when it lost nothing).
+// clearly more plausible (and, unjudged, when it lost nothing).
 class Undo {
 public:
     Undo(const Tables& t, const Line& line, const PageTable& written, const PageTable& read, UndoOptions options)
@@ -130,8 +132,10 @@ public:
             return {};
         if (written_.kind == PageTable::Kind::utf8 && !mayHoldUtf8())
             return {};
-        scratch_.replacements.clear();
-        scratch_.replaced.clear();
+        for (Scratch::Taken* taken : {&scratch_.judged, &scratch_.unjudged}) {
+            taken->replaced.clear();
+            taken->replacements.clear();
+        }
         unreadLatin_ = std::any_of(line_.begin(), line_.end(),
                                    [&](char32_t c) { return scriptOf(c) == Script::latinExtra && unread(c); });
         for (std::size_t i = 0; i < line_.size();) {
@@ -143,10 +147,18 @@ public:
             if (i < line_.size())
                 ++i; // a character the reading page has no bytes for
         }
-        if (a_.changed)
-            finish();
+        if (a_.changed) {
+            finish(scratch_.judged, a_);
+            a_.gain = islandGain_ - undecodedCost * static_cast<std::int64_t>(a_.undecoded);
+        }
+        if (unjudged_.changed)
+            finish(scratch_.unjudged, unjudged_);
         return std::move(a_);
     }
+
+    // After run(), with alsoUnjudged: the reading that took every stretch
+    // that lost nothing.
+    Attempt unjudged() { return std::move(unjudged_); }
 
 private:
     // Reused from call to call: a line is tried dozens of times.
@@ -154,11 +166,17 @@ private:
         std::vector<int> bytes;
         std::vector<std::uint32_t> starts; // per character of the segment: its first byte
         std::vector<Token> tokens;
-        std::u32string candidate, replacements;
+        std::u32string candidate;
+        // The islands one way of taking them takes: line[from, to) by
+        // replacements[at, at + size).
         struct Replaced {
-            std::size_t from, to, at, size; // line[from, to) by replacements[at, at + size)
+            std::size_t from, to, at, size;
         };
-        std::vector<Replaced> replaced;
+        struct Taken {
+            std::vector<Replaced> replaced;
+            std::u32string replacements;
+        };
+        Taken judged, unjudged;
         // Where the island's candidate differs from the line: line[from, to)
         // by candidate[at, end), in order, each a character or more apart.
         struct Changed {
@@ -315,43 +333,46 @@ private:
         if (!candidate.empty() && !scratch_.changed.empty() && !clean(original, islandStart_)) {
             // Judged by the pooled model and by the model of the line's
             // family of languages ("listê" is no Polish, though French has
-            // "tê"): the larger gain counts. Unjudged, it is taken where it
-            // lost nothing.
-            bool take = islandLost_ == 0;
-            std::int64_t islandGain = 0;
-            if (options_.judge) {
-                std::vector<TextModel::Edit>& edits = scratch_.edits;
-                edits.clear();
-                for (const Scratch::Changed& c : scratch_.changed)
-                    edits.push_back({c.from, c.to, std::u32string_view(candidate).substr(c.at, c.end - c.at)});
-                // What the island gains by one model; exact where it
-                // reaches the margin.
-                const auto gain = [&](std::size_t model) {
-                    const std::int64_t credit = replacedInTextCredit * islandReplacements_;
-                    return credit + t_.model.costChange(line_, whole_.running(model), edits, model,
-                                                        islandMargin - credit);
-                };
-                const std::int64_t pooled = gain(TextModel::pooled);
-                const std::size_t family = whole_.family();
-                islandGain = family == TextModel::pooled ? pooled : std::max(pooled, gain(family));
-                if (const std::optional<std::size_t> undone = options_.undoneFamily;
-                    undone && *undone != family && *undone != TextModel::pooled)
-                    islandGain = std::max(islandGain, gain(*undone));
-                take = islandGain >= islandMargin;
-            }
-            if (take) {
-                scratch_.replaced.push_back({islandStart_, end, scratch_.replacements.size(), candidate.size()});
-                scratch_.replacements += candidate;
+            // "tê"): the larger gain counts.
+            std::vector<TextModel::Edit>& edits = scratch_.edits;
+            edits.clear();
+            for (const Scratch::Changed& c : scratch_.changed)
+                edits.push_back({c.from, c.to, std::u32string_view(candidate).substr(c.at, c.end - c.at)});
+            // What the island gains by one model; exact where it reaches
+            // the margin.
+            const auto gain = [&](std::size_t model) {
+                const std::int64_t credit = replacedInTextCredit * islandReplacements_;
+                return credit + t_.model.costChange(line_, whole_.running(model), edits, model, islandMargin - credit);
+            };
+            const std::int64_t pooled = gain(TextModel::pooled);
+            const std::size_t family = whole_.family();
+            std::int64_t islandGain = family == TextModel::pooled ? pooled : std::max(pooled, gain(family));
+            if (const std::optional<std::size_t> undone = options_.undoneFamily;
+                undone && *undone != family && *undone != TextModel::pooled)
+                islandGain = std::max(islandGain, gain(*undone));
+            if (islandGain >= islandMargin) {
+                take(scratch_.judged, a_, end);
                 islandGain_ += islandGain;
-                a_.lost += islandLost_;
-                a_.replacedInText += islandReplacements_;
-                a_.changed = true;
             }
+            if (options_.alsoUnjudged && islandLost_ == 0)
+                take(scratch_.unjudged, unjudged_, end);
         }
         scratch_.candidate.clear();
         scratch_.changed.clear();
         islandLost_ = 0;
         islandReplacements_ = 0;
+    }
+
+    // The island line[islandStart_, end) taken, as scratch_.candidate reads
+    // it, by one way of taking islands.
+    void take(Scratch::Taken& taken, Attempt& a, std::size_t end)
+    {
+        const std::u32string& candidate = scratch_.candidate;
+        taken.replaced.push_back({islandStart_, end, taken.replacements.size(), candidate.size()});
+        taken.replacements += candidate;
+        a.lost += islandLost_;
+        a.replacedInText += islandReplacements_;
+        a.changed = true;
     }
 
     // Whether the stretch `original` (at line[at]) is clean text that the
@@ -382,19 +403,16 @@ private:
                std::none_of(firstNew, lastNew.base(), [](char32_t x) { return isCjk(scriptOf(x)); });
     }
 
-    // The line with the islands taken, and what they gain; the undecoded
-    // stretches weigh on the gain.
-    void finish()
+    // The line with the islands one way took.
+    void finish(const Scratch::Taken& taken, Attempt& a) const
     {
         std::size_t at = 0;
-        for (const Scratch::Replaced& r : scratch_.replaced) {
-            a_.text += line_.substr(at, r.from - at);
-            a_.text += std::u32string_view(scratch_.replacements).substr(r.at, r.size);
+        for (const Scratch::Replaced& r : taken.replaced) {
+            a.text += line_.substr(at, r.from - at);
+            a.text += std::u32string_view(taken.replacements).substr(r.at, r.size);
             at = r.to;
         }
-        a_.text += line_.substr(at);
-        if (options_.judge)
-            a_.gain = islandGain_ - undecodedCost * static_cast<std::int64_t>(a_.undecoded);
+        a.text += line_.substr(at);
     }
 
     const Tables& t_;
@@ -404,7 +422,8 @@ private:
     UndoOptions options_;
     const std::vector<std::uint16_t>& bytesOf_;
     bool unreadLatin_ = false;
-    Attempt a_;
+    Attempt a_;        // the islands judged and taken, what they gain less the undecoded stretches
+    Attempt unjudged_; // with alsoUnjudged, every island that lost nothing
     std::size_t islandStart_ = 0;
     std::size_t islandLost_ = 0;
     std::uint32_t islandReplacements_ = 0; // U+FFFD decoded from its own bytes
@@ -422,6 +441,16 @@ Attempt undo(const Tables& t, const Line& line, const PageTable& written, const 
              UndoOptions options = {})
 {
     return Undo(t, line, written, read, options).run();
+}
+
+// The reading undone, and the one that takes every stretch that lost
+// nothing: both from one pass over the line.
+std::pair<Attempt, Attempt> undoJudgedAndNot(const Tables& t, const Line& line, const PageTable& written,
+                                             const PageTable& read)
+{
+    Undo u(t, line, written, read, {.alsoUnjudged = true});
+    Attempt judged = u.run();
+    return {std::move(judged), u.unjudged()};
 }
 
 constexpr std::int64_t ambiguityMargin = 20;
@@ -649,7 +678,15 @@ public:
             const PageTable& written = t_.pages[pair.written];
             const PageTable& read = t_.pages[pair.read];
             const Garbling step{written.number, read.number};
-            Attempt a = undo(t_, line, written, read, {.undoneFamily = undoneFamily(line, pair)});
+            // UTF-8 read as a single-byte page twice over: the first reading
+            // undone is still garbled, so the two are judged together.
+            const bool twice =
+                done_ < 2 && written.kind == PageTable::Kind::utf8 && read.kind == PageTable::Kind::single;
+            Attempt a, first;
+            if (twice)
+                std::tie(a, first) = undoJudgedAndNot(t_, line, written, read);
+            else
+                a = undo(t_, line, written, read, {.undoneFamily = undoneFamily(line, pair)});
             // Where the reading page has two byte pairs for some character
             // of the line, the choice that reads better is taken.
             const auto twoWays = [&](char32_t c) { return c <= 0xFFFF && read.bytesOf[c] != read.lastBytesOf[c]; };
@@ -663,10 +700,8 @@ public:
                     a = std::move(other);
             }
             consider(std::move(a), line, {step}, pair.prior);
-            // UTF-8 read as a single-byte page twice over: the first reading
-            // undone is still garbled, so the two are judged together.
-            if (done_ < 2 && written.kind == PageTable::Kind::utf8 && read.kind == PageTable::Kind::single)
-                twoRounds(line, written, read, step, pair.prior);
+            if (twice)
+                twoRounds(line, std::move(first), written, read, step, pair.prior);
         }
         return std::move(choice_);
     }
@@ -701,10 +736,10 @@ private:
         return j.cost < *bound ? std::optional(j.family) : std::nullopt;
     }
 
-    void twoRounds(const Line& line, const PageTable& written, const PageTable& read, Garbling step,
+    // `first`: the reading undone once, every stretch that lost nothing taken.
+    void twoRounds(const Line& line, Attempt first, const PageTable& written, const PageTable& read, Garbling step,
                    std::int64_t prior)
     {
-        Attempt first = undo(t_, line, written, read, {.judge = false});
         if (!first.changed)
             return;
         Attempt second = undo(t_, Line(t_.model, first.text), written, read);
