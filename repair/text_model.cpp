@@ -287,15 +287,27 @@ TextModel::Oddity TextModel::oddity(std::u32string_view text, std::size_t family
                                  static_cast<std::int32_t>(step(family, before, s)) - static_cast<std::int32_t>(cost));
         return cost;
     };
-    for (char32_t c : text) {
+    // A sign (no letter) that stands apart, between spaces, digits and
+    // other signs of ASCII, is no garbling's on its own: those come in runs,
+    // as letters, or inside a word.
+    const auto joined = [&](std::size_t i) {
+        const auto near = [](char32_t n) { return n >= 0x80 || scriptOf(n) != Script::blank; };
+        return scriptOf(text[i]) != Script::blank || (i > 0 && near(text[i - 1])) ||
+               (i + 1 < text.size() && near(text[i + 1]));
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
         const Symbol s = symbolOf(c);
         if (s == space_ && before == space_)
             continue;
         const bool counts = c >= 0x80 && (which.empty() || (c < which.size() && which[c]));
-        if (counts)
-            odd.alone = std::max(odd.alone, weigh(s));
-        else if (counted)
+        if (counts) {
+            const std::uint32_t cost = weigh(s);
+            if (joined(i))
+                odd.alone = std::max(odd.alone, cost);
+        } else if (counted) {
             weigh(s);
+        }
         counted = counts;
         before = s;
     }

@@ -120,8 +120,9 @@ public:
     // costs after the one before it beyond what it costs on its own (a pair
     // real text does not hold: "Ã¨"), and the most a character above ASCII
     // costs on its own (a character real text hardly holds: "¸", a C1
-    // control). Only the characters `which` marks count (all where it is
-    // empty): a character no reading gives is no evidence of one.
+    // control), unless it is a sign standing apart ("20 €"). Only the
+    // characters `which` marks count (all where it is empty): a character
+    // no reading gives is no evidence of one.
     struct Oddity {
         std::int32_t inContext;
         std::uint32_t alone;

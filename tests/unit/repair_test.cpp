@@ -275,6 +275,16 @@ TEST(RepairSuspicious, PlausibleCjkTextIsCleared)
     EXPECT_TRUE(repairer().suspicious(std::u32string_view(U"\u0435\u0451\u0451\u0436\u0451\u0451")));
 }
 
+// A sign that stands apart, between spaces and digits (a dash, a price in
+// euros, a sum), is no garbling's: those come in runs, as letters or inside
+// a word. Its garbling, a run, still is.
+TEST(RepairSuspicious, SignsStandingApartAreNoEvidence)
+{
+    EXPECT_FALSE(repairer().suspicious(std::u32string_view(U"Gr\u00F6\u00DFe und \u00DCbermut \u2013 20 \u20AC")));
+    EXPECT_FALSE(repairer().suspicious(std::u32string_view(U"math \u2211 \u222B \u221A \u2264 \u2265 \u221E")));
+    EXPECT_TRUE(repairer().suspicious(std::u32string_view(U"\u00C3\u0153bermut \u00E2\u20AC\u201C 20 \u00E2\u201A\u00AC")));
+}
+
 TEST(RepairLostBytes, RecoversWhatSurvivedAndMarksTheRest)
 {
     // UTF-8 read as 936 by a reader that put U+FFFD for each pair it could
