@@ -49,27 +49,22 @@ std::size_t rank(unsigned page)
     return static_cast<std::size_t>(std::find(candidates.begin(), candidates.end(), page) - candidates.begin());
 }
 
-// `bytes` read in `page`, each byte it cannot read as U+FFFD: as decodePage
-// reads them (a lead byte without a trail that makes a pair is a byte it
-// cannot read), straight into the text, for every page a line may be in.
-PageGuesser::Reading readIn(const PageTable& page, std::string_view bytes)
+// `bytes` read in `page`, each byte it cannot read as U+FFFD, straight into
+// the text, for every page a line may be in; `loneLead`, where given, says
+// whether they end in a lead byte read alone (its trail may be to come).
+PageGuesser::Reading readIn(const PageTable& page, std::string_view bytes, bool* loneLead = nullptr)
 {
     PageGuesser::Reading r{page.number, std::u32string(bytes.size(), U'\0'), 0, 0};
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     std::size_t n = 0; // characters read
     for (std::size_t i = 0; i < bytes.size(); ++n) {
-        const unsigned char b = byte(i);
-        char16_t c = none;
-        std::size_t length = 1;
-        if (!page.lead[b]) {
-            c = page.single[b];
-        } else if (i + 1 < bytes.size()) {
-            c = page.pair[static_cast<std::size_t>(b << 8 | byte(i + 1))];
-            length = c == none ? 1 : 2;
-        }
-        r.text[n] = c == none ? replacementCharacter : char32_t{c};
-        r.replaced += c == none;
-        i += length;
+        const bool last = i + 1 == bytes.size();
+        const PageRead read = readAt(page, byte(i), last ? -1 : byte(i + 1));
+        if (last && loneLead)
+            *loneLead = page.lead[byte(i)];
+        r.text[n] = read.character == none ? replacementCharacter : char32_t{read.character};
+        r.replaced += read.character == none;
+        i += read.length;
     }
     r.text.resize(n);
     return r;
@@ -130,23 +125,16 @@ DecodedLine PageGuesser::read(std::string_view bytes, unsigned page, bool more) 
         return {page, text, replaced, true, 0};
     }
     const PageTable& table = *t_.page(page);
-    // Whether the bytes end in a lead byte without its trail, paired from
-    // the start as the reading pairs them.
+    bool loneLead = false;
+    Reading r = readIn(table, bytes, &loneLead);
+    // Where more may follow, a lead byte at the end without its trail is
+    // carried, not read.
     std::size_t unread = 0;
-    for (std::size_t i = 0; more && i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (!table.lead[lead]) {
-            ++i;
-        } else if (i + 1 == bytes.size()) {
-            unread = 1;
-            break;
-        } else {
-            i += table.pair[static_cast<std::size_t>(lead << 8 | static_cast<unsigned char>(bytes[i + 1]))] != none
-                     ? 2u
-                     : 1u;
-        }
+    if (more && loneLead) {
+        unread = 1;
+        r.text.pop_back();
+        --r.replaced;
     }
-    Reading r = readIn(table, bytes.substr(0, bytes.size() - unread));
     return {page, std::move(r.text), r.replaced, true, unread};
 }
 

@@ -227,25 +227,16 @@ void decodePage(const PageTable& page, const std::vector<int>& bytes, std::vecto
         if (b == gap) {
             push(Token::Kind::lost, replacementCharacter, i, i + 1);
             ++i;
-        } else if (page.lead[static_cast<std::size_t>(b)]) {
-            if (i + 1 < n && bytes[i + 1] == gap) {
-                push(Token::Kind::lost, replacementCharacter, i, i + 2);
-                i += 2;
-                continue;
-            }
-            const char16_t c =
-                i + 1 < n ? page.pair[static_cast<std::size_t>(b << 8 | bytes[i + 1])] : none;
-            if (c == none) {
-                push(Token::Kind::error, 0, i, i + 1);
-                ++i;
-            } else {
-                push(Token::Kind::ok, c, i, i + 2);
-                i += 2;
-            }
+        } else if (page.lead[static_cast<std::size_t>(b)] && i + 1 < n && bytes[i + 1] == gap) {
+            push(Token::Kind::lost, replacementCharacter, i, i + 2);
+            i += 2;
         } else {
-            const char16_t c = page.single[static_cast<std::size_t>(b)];
-            push(c == none ? Token::Kind::error : Token::Kind::ok, c, i, i + 1);
-            ++i;
+            const PageRead r = readAt(page, static_cast<unsigned>(b), i + 1 < n ? bytes[i + 1] : -1);
+            if (r.character == none)
+                push(Token::Kind::error, 0, i, i + r.length);
+            else
+                push(Token::Kind::ok, r.character, i, i + r.length);
+            i += r.length;
         }
     }
 }

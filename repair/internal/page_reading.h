@@ -39,6 +39,22 @@ PageTable tableOf(const CodePage& page);
 // The table of code page `number` among `pages`, or nullptr.
 const PageTable* findPage(const std::vector<PageTable>& pages, unsigned number);
 
+// One character of bytes read in `page` from the start: the byte `b`, with
+// `next` after it (negative where there is none) where `b` is a lead byte;
+// the character, none where they read none, and the bytes it takes. A lead
+// byte without a trail that makes a pair reads none and takes one byte.
+struct PageRead {
+    char16_t character;
+    unsigned length;
+};
+inline PageRead readAt(const PageTable& page, unsigned b, int next)
+{
+    if (!page.lead[b])
+        return {page.single[b], 1};
+    const char16_t c = next < 0 ? none : page.pair[b << 8 | static_cast<unsigned>(next)];
+    return {c, c == none ? 1u : 2u};
+}
+
 // In the bytes of a line taken back through a reading: a byte the reading
 // had lost (its character was U+FFFD).
 inline constexpr int gap = -1;
