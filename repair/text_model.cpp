@@ -87,38 +87,36 @@ void TextModel::findLeastCosts()
     }
 }
 
-std::uint32_t TextModel::leastCost(std::u32string_view line) const
+template <class Count>
+void TextModel::forEachCounted(std::u32string_view line, Count count) const
 {
-    std::uint32_t total = line.empty() ? 0 : leastCost_[0]; // the line's end, as cost() takes it
     Symbol before = 0;
     for (char32_t c : line) {
         const Symbol s = symbolOf(c);
         if (s == space_ && before == space_)
             continue;
-        total += leastCost_[s];
+        count(s);
         before = s;
     }
+    if (!line.empty())
+        count(Symbol{0}); // the line's end, as cost() takes it
+}
+
+std::uint32_t TextModel::leastCost(std::u32string_view line) const
+{
+    std::uint32_t total = 0;
+    forEachCounted(line, [&](Symbol s) { total += leastCost_[s]; });
     return total;
 }
 
 TextModel::PerFamily TextModel::familyLeastCosts(std::u32string_view line) const
 {
     PerFamily total{};
-    const auto add = [&](Symbol s) {
+    forEachCounted(line, [&](Symbol s) {
         const std::uint16_t* row = familyLeast_.data() + std::size_t{s} * families_;
         for (std::size_t f = 0; f < std::size(model::tables); ++f)
             total[f] += row[f];
-    };
-    Symbol before = 0;
-    for (char32_t c : line) {
-        const Symbol s = symbolOf(c);
-        if (s == space_ && before == space_)
-            continue;
-        add(s);
-        before = s;
-    }
-    if (!line.empty())
-        add(0); // the line's end, as cost() takes it
+    });
     return total;
 }
 

@@ -177,6 +177,10 @@ private:
     using PerFamily = std::array<std::uint32_t, maxFamilies>;
     PerFamily familyLeastCosts(std::u32string_view line) const;
     std::uint32_t leastCost(std::u32string_view line) const;
+    // Calls `count` with each symbol of `line` that a cost counts (a run of
+    // spaces counts once), then with the line's end.
+    template <class Count>
+    void forEachCounted(std::u32string_view line, Count count) const;
 };
 
 } // namespace durerur::repairing
