@@ -55,18 +55,18 @@ std::size_t rank(unsigned page)
 PageGuesser::Reading readIn(const PageTable& page, std::string_view bytes, bool* loneLead = nullptr)
 {
     PageGuesser::Reading r{page.number, std::u32string(bytes.size(), U'\0'), 0, 0};
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    std::size_t n = 0; // characters read
+    std::size_t n = 0;       // characters read
+    unsigned lastLength = 0; // the bytes the last of them took
     for (std::size_t i = 0; i < bytes.size(); ++n) {
-        const bool last = i + 1 == bytes.size();
-        const PageRead read = readAt(page, byte(i), last ? -1 : byte(i + 1));
-        if (last && loneLead)
-            *loneLead = page.lead[byte(i)];
+        const PageRead read = readAt(page, bytes, i);
         r.text[n] = read.character == none ? replacementCharacter : char32_t{read.character};
         r.replaced += read.character == none;
         i += read.length;
+        lastLength = read.length;
     }
     r.text.resize(n);
+    if (loneLead)
+        *loneLead = lastLength == 1 && page.lead[static_cast<unsigned char>(bytes.back())];
     return r;
 }
 

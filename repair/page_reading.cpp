@@ -231,7 +231,7 @@ void decodePage(const PageTable& page, const std::vector<int>& bytes, std::vecto
             push(Token::Kind::lost, replacementCharacter, i, i + 2);
             i += 2;
         } else {
-            const PageRead r = readAt(page, static_cast<unsigned>(b), i + 1 < n ? bytes[i + 1] : -1);
+            const PageRead r = readAt(page, bytes, i);
             if (r.character == none)
                 push(Token::Kind::error, 0, i, i + r.length);
             else

@@ -39,19 +39,23 @@ PageTable tableOf(const CodePage& page);
 // The table of code page `number` among `pages`, or nullptr.
 const PageTable* findPage(const std::vector<PageTable>& pages, unsigned number);
 
-// One character of bytes read in `page` from the start: the byte `b`, with
-// `next` after it (negative where there is none) where `b` is a lead byte;
-// the character, none where they read none, and the bytes it takes. A lead
-// byte without a trail that makes a pair reads none and takes one byte.
+// One character of `bytes` read in `page` from the start, at bytes[at]
+// (with the byte after it where that is a lead byte): the character, none
+// where they read none, and the bytes it takes. A lead byte without a trail
+// that makes a pair reads none and takes one byte. `bytes` holds chars, or
+// ints from 0 to 255.
 struct PageRead {
     char16_t character;
     unsigned length;
 };
-inline PageRead readAt(const PageTable& page, unsigned b, int next)
+template <class Bytes>
+PageRead readAt(const PageTable& page, const Bytes& bytes, std::size_t at)
 {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
+    const unsigned b = byte(at);
     if (!page.lead[b])
         return {page.single[b], 1};
-    const char16_t c = next < 0 ? none : page.pair[b << 8 | static_cast<unsigned>(next)];
+    const char16_t c = at + 1 < bytes.size() ? page.pair[b << 8 | byte(at + 1)] : none;
     return {c, c == none ? 1u : 2u};
 }
 
