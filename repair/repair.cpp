@@ -464,6 +464,9 @@ constexpr std::string_view replacedBytes = "its bytes were already replaced (U+F
 // them (UTF-8 read as 1252, 936, 1251 and 949, GBK as 1252, 1250 as 1252):
 // by the pooled model, 7 garbled lines pass unseen, nearly all letters for
 // letters (which the line's own model then sees), and 16 % of the clean.
+// Latin letters on their own were later judged in the language that uses
+// them most: no repair on either half changed, and clean lines with a
+// letter one language seldom uses (French "coûte") are no longer searched.
 constexpr std::int32_t oddInContext = 25;
 constexpr std::uint32_t oddAlone = 120;
 

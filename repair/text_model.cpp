@@ -61,7 +61,8 @@ void TextModel::hashBigrams()
 }
 
 // Each symbol's least cost in each model and in any, after any symbol
-// (familyLeast_, leastCost_).
+// (familyLeast_, leastCost_), and on its own as oddity() judges it
+// (pooledAlone_).
 void TextModel::findLeastCosts()
 {
     const std::size_t count = std::size(model::symbols);
@@ -79,6 +80,15 @@ void TextModel::findLeastCosts()
         for (std::uint32_t k = 0; k < t.firstBegin[count]; ++k)
             lower(t.seconds[k], t.bigramCost[k]);
         familyLeast_[std::size_t{unknown_} * families_ + f] = model::unseenCost;
+    }
+    pooledAlone_.assign(count + 1, model::unseenCost);
+    for (std::size_t s = 0; s < count; ++s) {
+        const auto symbol = static_cast<Symbol>(s);
+        std::uint32_t least = alone(*model::tables[pooled], symbol);
+        if (scriptOf(model::symbols[s]) == Script::latinExtra)
+            for (std::size_t f = 0; f < families_; ++f)
+                least = std::min(least, alone(*model::tables[f], symbol));
+        pooledAlone_[s] = static_cast<std::uint16_t>(least);
     }
     leastCost_.resize(count + 1);
     for (std::size_t s = 0; s <= count; ++s) {
@@ -302,7 +312,7 @@ TextModel::Oddity TextModel::oddity(std::u32string_view text, std::size_t family
         if (counts) {
             const std::uint32_t cost = weigh(s);
             if (joined(i))
-                odd.alone = std::max(odd.alone, cost);
+                odd.alone = std::max<std::uint32_t>(odd.alone, family == pooled ? pooledAlone_[s] : cost);
         } else if (counted) {
             weigh(s);
         }

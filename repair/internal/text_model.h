@@ -120,7 +120,11 @@ public:
     // costs after the one before it beyond what it costs on its own (a pair
     // real text does not hold: "Ã¨"), and the most a character above ASCII
     // costs on its own (a character real text hardly holds: "¸", a C1
-    // control), unless it is a sign standing apart ("20 €"). Only the
+    // control), unless it is a sign standing apart ("20 €"). A Latin letter
+    // costs on its own what it costs in the language that uses it most: the
+    // pooled model holds each language's letters only as often as it holds
+    // that language's text, so French "û" is rarer there than in French.
+    // Only the
     // characters `which` marks count (all where it is empty): a character
     // no reading gives is no evidence of one.
     struct Oddity {
@@ -174,6 +178,9 @@ private:
     void hashBigrams();
     void findLeastCosts();
     std::vector<std::uint16_t> leastCost_;
+    // Per symbol, what it costs on its own as oddity() judges it by the
+    // pooled model: a Latin letter in the model where it is least rare.
+    std::vector<std::uint16_t> pooledAlone_;
     using PerFamily = std::array<std::uint32_t, maxFamilies>;
     PerFamily familyLeastCosts(std::u32string_view line) const;
     std::uint32_t leastCost(std::u32string_view line) const;

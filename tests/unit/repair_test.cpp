@@ -260,6 +260,16 @@ TEST(RepairSuspicious, OnlyCharactersAReadingGivesCount)
     EXPECT_TRUE(repairer().suspicious(std::u32string_view(U"non \u00C3\u00A8 disponibile")));
 }
 
+// A Latin letter is rare on its own only if it is rare in the language that
+// uses it most: French "û" is no reason, but a C1 control between letters
+// and a Hangul syllable inside a Swedish word (UTF-8 read as 949) are.
+TEST(RepairSuspicious, RareLettersOfOneLanguageAreNoEvidence)
+{
+    EXPECT_FALSE(repairer().suspicious(std::u32string_view(U"\u00C7a co\u00FBte \u00AB tr\u00E8s cher \u00BB, dit-il")));
+    EXPECT_TRUE(repairer().suspicious(std::u32string_view(U"ist zu gro\u00C3\u009F")));
+    EXPECT_TRUE(repairer().suspicious(std::u32string_view(U"som \uCC44r \uCC44ldre")));
+}
+
 // Rare characters make clean Chinese look odd, but a line mostly of CJK
 // letters that the model finds plausible throughout is not searched; its
 // garbling (UTF-8 read as 936, with the bytes it lost) still is, and so is
