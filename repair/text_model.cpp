@@ -251,14 +251,14 @@ std::uint32_t TextModel::scriptMixCost(std::u32string_view line) const
 // is the best, whatever the order they are tried in.
 TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bound) const
 {
+    // What the line costs at least, in one look per character, settles
+    // most lines judged against a bound before anything else is counted.
+    const std::uint32_t atLeast = bound == unbounded ? 0 : leastCost(line);
+    if (atLeast >= bound)
+        return {pooled, atLeast};
     const std::uint32_t mix = scriptMixCost(line);
-    if (mix >= bound)
-        return {pooled, mix};
-    if (bound != unbounded) {
-        const std::uint32_t least = mix + leastCost(line);
-        if (least >= bound)
-            return {pooled, least};
-    }
+    if (std::uint64_t{mix} + atLeast >= bound)
+        return {pooled, static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{mix} + atLeast, unbounded))};
     const PerFamily least = familyLeastCosts(line);
     const auto first = static_cast<std::size_t>(
         std::min_element(least.begin(), least.begin() + static_cast<std::ptrdiff_t>(families_)) - least.begin());
