@@ -86,6 +86,7 @@ PageGuesser::Pages PageGuesser::bitOf(unsigned page)
 std::vector<PageGuesser::Reading> PageGuesser::readings(std::string_view bytes, Pages first) const
 {
     std::vector<Reading> out;
+    out.reserve(candidates.size() + 1);
     for (unsigned number : candidates)
         if (const PageTable* page = t_.page(number))
             out.push_back(readIn(*page, bytes));
