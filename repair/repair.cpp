@@ -585,21 +585,23 @@ namespace {
 // cost as little per character as clean text.
 constexpr std::uint32_t plausibleCjkCost = 90;
 
-// Whether the line is such a line and so cleared; where it had to be judged
-// to tell, its judgement goes to `judged`.
-bool plausibleCjk(const TextModel& model, std::u32string_view line, std::optional<TextModel::Judgement>& judged)
+bool mostlyCjk(std::u32string_view line)
 {
-    std::uint32_t above = 0, cjk = 0, letters = 0;
+    std::uint32_t cjk = 0, letters = 0;
     for (char32_t c : line) {
         const Script s = scriptOf(c);
-        above += c >= 0x80;
         cjk += isCjk(s);
         letters += s != Script::blank;
     }
-    if (2 * cjk <= letters)
-        return false;
+    return 2 * cjk > letters;
+}
+
+// Whether such a line is cleared; its judgement goes to `judged`.
+bool plausibleCjk(const TextModel& model, std::u32string_view line, std::optional<TextModel::Judgement>& judged)
+{
+    const auto above = static_cast<std::uint64_t>(std::count_if(line.begin(), line.end(), [](char32_t c) { return c >= 0x80; }));
     judged = model.judge(line);
-    return judged->cost < std::uint64_t{plausibleCjkCost} * above;
+    return judged->cost < plausibleCjkCost * above;
 }
 
 // Whether the line could hold a garbling (Repairer::suspicious); where the
@@ -609,8 +611,11 @@ bool suspicious(const Tables& t, std::u32string_view line, std::optional<TextMod
 {
     const TextModel& model = t.model;
     const auto odd = [](TextModel::Oddity o) { return o.inContext >= oddInContext || o.alone >= oddAlone; };
+    // Most such lines look odd: whether they are cleared is asked first.
+    if (mostlyCjk(line) && plausibleCjk(model, line, judged))
+        return false;
     if (odd(model.oddity(line, TextModel::pooled, t.readable)))
-        return !plausibleCjk(model, line, judged);
+        return true;
     // A line whose characters above ASCII are all Latin letters may be one
     // single-byte page read as another, letters for letters: what the pooled
     // model takes for another language's letters ("siê" is French enough)
