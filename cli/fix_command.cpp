@@ -188,6 +188,10 @@ int fixFilter(const CommandRun& run)
     LineReader::Line line;
     while (lines.next(line)) {
         if (line.part == LineReader::Line::Part::whole) {
+            if (decoder.idle() && isUtf8(line.text)) {
+                fixer.line(line.text, line.end);
+                continue;
+            }
             decoder.add(line.text, line.end);
             writeSettled();
             continue;

@@ -96,6 +96,9 @@ public:
     void add(std::string_view bytes, std::string_view end);
     // The input has ended: the lines still waiting are settled.
     void finish();
+    // Whether no line is waiting or ready: a line of UTF-8 added now would
+    // come out next, as it is.
+    bool idle() const { return waiting_.empty() && ready_.empty(); }
     // The next settled line in input order; false when none is ready.
     bool next(Line& line);
 
