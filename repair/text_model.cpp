@@ -130,7 +130,7 @@ TextModel::PerFamily TextModel::familyLeastCosts(std::u32string_view line) const
     return total;
 }
 
-int TextModel::bigramCost(std::size_t family, Symbol before, Symbol s) const
+inline int TextModel::bigramCost(std::size_t family, Symbol before, Symbol s) const
 {
     const std::uint32_t key = keyOf(family, before, s);
     const auto mask = static_cast<std::uint32_t>(bigramKeys_.size()) - 1;
@@ -142,12 +142,12 @@ int TextModel::bigramCost(std::size_t family, Symbol before, Symbol s) const
     }
 }
 
-std::uint32_t TextModel::alone(const model::Table& t, Symbol s) const
+inline std::uint32_t TextModel::alone(const model::Table& t, Symbol s) const
 {
     return s == unknown_ ? model::unseenCost : t.unigramCost[s] + memberCost_[s];
 }
 
-std::uint32_t TextModel::step(std::size_t family, Symbol before, Symbol s) const
+inline std::uint32_t TextModel::step(std::size_t family, Symbol before, Symbol s) const
 {
     const model::Table& t = *model::tables[family];
     if (s == unknown_)
