@@ -105,17 +105,21 @@ void TextModel::forEachCounted(std::u32string_view line, Count count) const
         const Symbol s = symbolOf(c);
         if (s == space_ && before == space_)
             continue;
-        count(s);
+        if (!count(s))
+            return;
         before = s;
     }
     if (!line.empty())
         count(Symbol{0}); // the line's end, as cost() takes it
 }
 
-std::uint32_t TextModel::leastCost(std::u32string_view line) const
+std::uint32_t TextModel::leastCost(std::u32string_view line, std::uint32_t bound) const
 {
     std::uint32_t total = 0;
-    forEachCounted(line, [&](Symbol s) { total += leastCost_[s]; });
+    forEachCounted(line, [&](Symbol s) {
+        total += leastCost_[s];
+        return total < bound;
+    });
     return total;
 }
 
@@ -126,6 +130,7 @@ TextModel::PerFamily TextModel::familyLeastCosts(std::u32string_view line) const
         const std::uint16_t* row = familyLeast_.data() + std::size_t{s} * families_;
         for (std::size_t f = 0; f < std::size(model::tables); ++f)
             total[f] += row[f];
+        return true;
     });
     return total;
 }
@@ -253,7 +258,7 @@ TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bo
 {
     // What the line costs at least, in one look per character, settles
     // most lines judged against a bound before anything else is counted.
-    const std::uint32_t atLeast = bound == unbounded ? 0 : leastCost(line);
+    const std::uint32_t atLeast = bound == unbounded ? 0 : leastCost(line, bound);
     if (atLeast >= bound)
         return {pooled, atLeast};
     const std::uint32_t mix = scriptMixCost(line);

@@ -183,9 +183,10 @@ private:
     std::vector<std::uint16_t> pooledAlone_;
     using PerFamily = std::array<std::uint32_t, maxFamilies>;
     PerFamily familyLeastCosts(std::u32string_view line) const;
-    std::uint32_t leastCost(std::u32string_view line) const;
+    // Stops at `bound`, as cost() does.
+    std::uint32_t leastCost(std::u32string_view line, std::uint32_t bound) const;
     // Calls `count` with each symbol of `line` that a cost counts (a run of
-    // spaces counts once), then with the line's end.
+    // spaces counts once), then with the line's end, while it returns true.
     template <class Count>
     void forEachCounted(std::u32string_view line, Count count) const;
 };
