@@ -83,6 +83,52 @@ PageGuesser::Pages PageGuesser::bitOf(unsigned page)
     return Pages{1} << rank(page);
 }
 
+unsigned PageGuesser::pageOf(Pages bit)
+{
+    return candidates[static_cast<std::size_t>(std::countr_zero(bit))];
+}
+
+std::optional<PageGuesser::Reading> PageGuesser::settledReading(std::string_view bytes, unsigned page,
+                                                                std::int64_t margin, Pages& alike) const
+{
+    const PageTable* table = t_.page(page);
+    if (!table || page == gb18030)
+        return std::nullopt;
+    Reading chosen = readIn(*table, bytes);
+    if (chosen.replaced > 0)
+        return std::nullopt;
+    chosen.cost = t_.model.lineCost(chosen.text);
+    if (!plausible(chosen))
+        return std::nullopt;
+    alike = bitOf(page);
+    for (unsigned number : candidates) {
+        const PageTable* other = t_.page(number);
+        if (!other || number == page)
+            continue;
+        // Whether it reads the line as `chosen` does so far, and what its
+        // reading costs at least.
+        // GBK is read through: where it leaves bytes unread, GB18030 is a
+        // candidate too.
+        const bool whole = number == 936 && gb18030_;
+        bool same = true;
+        std::int64_t least = 0;
+        std::size_t n = 0, replaced = 0;
+        for (std::size_t i = 0; i < bytes.size() && (same || whole || least < chosen.cost - margin); ++n) {
+            const PageRead read = readAt(*other, bytes, i);
+            i += read.length;
+            const char32_t c = read.character == none ? replacementCharacter : char32_t{read.character};
+            same = same && n < chosen.text.size() && chosen.text[n] == c;
+            replaced += read.character == none;
+            least += read.character == none ? replacedCost : t_.model.leastCostOf(c);
+        }
+        if (same && n == chosen.text.size())
+            alike |= bitOf(number);
+        else if (least <= chosen.cost - margin || (whole && replaced > 0))
+            return std::nullopt; // it, or GB18030, may read the line better
+    }
+    return chosen;
+}
+
 std::vector<PageGuesser::Reading> PageGuesser::readings(std::string_view bytes, Pages first) const
 {
     std::vector<Reading> out;
@@ -179,6 +225,18 @@ void LineDecoder::add(std::string_view bytes, std::string_view end)
     if (line.utf8) {
         (waiting_.empty() ? ready_ : waiting_).push_back(std::move(line));
         return;
+    }
+    if (std::popcount(context_) == 1) {
+        // Most lines of a file in one page: read in it, unless another
+        // page may read the line switchMargin better. That leaves the
+        // context as it is.
+        Pages pages = 0;
+        if (std::optional<Reading> r = guesser_.settledReading(bytes, PageGuesser::pageOf(context_), switchMargin, pages)) {
+            line.decoded = {r->page, std::move(r->text), 0, true};
+            ++linesRead_[pages];
+            ready_.push_back(std::move(line));
+            return;
+        }
     }
     const std::vector<Reading> readings = guesser_.readings(bytes, context_);
     if (context_ == 0 && clear(readings)) {

@@ -50,6 +50,7 @@ public:
     // A set of candidate pages, one bit each.
     using Pages = std::uint32_t;
     static Pages bitOf(unsigned page);
+    static unsigned pageOf(Pages bit);
 
     // Best first; among readings that cost the same, in the order of the
     // pages above. The pages in `first` are judged first, and a reading is
@@ -57,6 +58,15 @@ public:
     // than the best (its cost is then at least that, not exact): nothing
     // the decoder decides needs more.
     std::vector<Reading> readings(std::string_view bytes, Pages first = 0) const;
+
+    // The line's reading in `page` (not 54936) where it reads every byte,
+    // is plausible, and no other page's reading can cost `margin` less: each
+    // of those is judged only by what its characters cost at least, in one
+    // pass over the bytes that keeps no text. `alike` gets the pages that
+    // read the line the same. Nothing where that does not tell (then
+    // readings() does).
+    std::optional<Reading> settledReading(std::string_view bytes, unsigned page, std::int64_t margin,
+                                          Pages& alike) const;
 
     // The line read in `page`, which must be a candidate. With `more`, the
     // bytes are part of a longer line that goes on: a lead byte at their

@@ -115,6 +115,15 @@ public:
         return judge(line, bound).cost;
     }
 
+    // What a character costs at least wherever it stands, in any model
+    // (nothing for a space, which may be folded into a run): a text costs
+    // at least the sum over its characters.
+    std::uint32_t leastCostOf(char32_t c) const
+    {
+        const Symbol s = symbolOf(c);
+        return s == space_ ? 0 : leastCost_[s];
+    }
+
     // What gives a text away as a wrong reading, over the characters above
     // ASCII and those after them, by the pooled model: the most a character
     // costs after the one before it beyond what it costs on its own (a pair

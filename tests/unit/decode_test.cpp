@@ -4,7 +4,9 @@
 // context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,51 @@ INSTANTIATE_TEST_SUITE_P(Pages, ShortLine,
                                          Case{"Greek1253", 1253, "Καλημέρα κόσμε"},
                                          Case{"Turkish1254", 1254, "Türkçe karakterler: ğ, ş ve ı"}),
                          caseName<Case>);
+
+// A line read in the one page of its context without judging the others
+// in full: wherever that answers, it is what judging them all would give
+// (no other page's reading costs the margin less; the pages that read the
+// line alike), and it does not answer for a line another page reads better.
+TEST(PageGuesser, SettledReadingIsWhatJudgingEveryPageGives)
+{
+    constexpr std::int64_t margin = 100;
+    const Case lines[] = {{"Gbk", 936, "配置文件的路径和名称"},  {"Big5", 950, "這是一個繁體中文的句子"},
+                          {"ShiftJis", 932, "日本語の文章です"}, {"Uhc", 949, "한국어 문장입니다"},
+                          {"Polish", 1250, "Zażółć gęślą jaźń"},   {"Hungarian", 1250, "Kérem, várjon"},
+                          {"Russian", 1251, "Привет, как дела?"},  {"German", 1252, "Größe und Gerät"},
+                          {"Short", 936, "中文"}};
+    const unsigned contexts[] = {936, 950, 932, 949, 1250, 1251, 1252};
+    int answered = 0;
+    for (const Case& line : lines) {
+        const std::string bytes = bytesIn(line.page, line.text);
+        for (unsigned context : contexts) {
+            SCOPED_TRACE(std::string(line.name) + " in " + std::to_string(context));
+            PageGuesser::Pages alike = 0;
+            const std::optional<PageGuesser::Reading> settled =
+                guesser().settledReading(bytes, context, margin, alike);
+            const std::vector<PageGuesser::Reading> all = guesser().readings(bytes, PageGuesser::bitOf(context));
+            const auto in = std::find_if(all.begin(), all.end(), [&](const auto& r) { return r.page == context; });
+            ASSERT_NE(in, all.end());
+            const bool switches = std::any_of(all.begin(), all.end(), [&](const auto& r) {
+                return r.text != in->text && r.cost <= in->cost - margin;
+            });
+            if (!settled)
+                continue;
+            ++answered;
+            EXPECT_FALSE(switches);
+            EXPECT_EQ(settled->text, in->text);
+            EXPECT_EQ(settled->cost, in->cost);
+            PageGuesser::Pages same = 0;
+            for (const PageGuesser::Reading& r : all)
+                if (r.text == in->text)
+                    same |= PageGuesser::bitOf(r.page);
+            EXPECT_EQ(alike, same);
+            if (line.page == 950 && context == 936)
+                ADD_FAILURE() << "a Big5 line among GBK lines is read as Big5";
+        }
+    }
+    EXPECT_GT(answered, 0) << "the shortcut never answers";
+}
 
 // A line with a character GBK lacks, in GB18030's four bytes.
 TEST(LineDecoder, ReadsGb18030WhereGbkLeavesBytesUnread)
