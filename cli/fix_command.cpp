@@ -50,7 +50,7 @@ public:
     void line(const DecodedLine& decoded, std::string_view end)
     {
         ++number_;
-        const LineRepair repair = repairer_.repair(decoded.text);
+        const LineRepair repair = repairer_.repair(decoded.text, decoded.judged);
         writeText(repair.changed ? repair.text : decoded.text);
         out_.write(end);
         if (!explain_)

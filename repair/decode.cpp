@@ -88,7 +88,7 @@ unsigned PageGuesser::pageOf(Pages bit)
     return candidates[static_cast<std::size_t>(std::countr_zero(bit))];
 }
 
-std::optional<PageGuesser::Reading> PageGuesser::settledReading(std::string_view bytes, unsigned page,
+std::optional<DecodedLine> PageGuesser::settledReading(std::string_view bytes, unsigned page,
                                                                 std::int64_t margin, Pages& alike) const
 {
     const PageTable* table = t_.page(page);
@@ -97,7 +97,8 @@ std::optional<PageGuesser::Reading> PageGuesser::settledReading(std::string_view
     Reading chosen = readIn(*table, bytes);
     if (chosen.replaced > 0)
         return std::nullopt;
-    chosen.cost = t_.model.lineCost(chosen.text);
+    const TextModel::Judgement judged = t_.model.judge(chosen.text);
+    chosen.cost = judged.cost;
     if (!plausible(chosen))
         return std::nullopt;
     alike = bitOf(page);
@@ -126,7 +127,7 @@ std::optional<PageGuesser::Reading> PageGuesser::settledReading(std::string_view
         else if (least <= chosen.cost - margin || (whole && replaced > 0))
             return std::nullopt; // it, or GB18030, may read the line better
     }
-    return chosen;
+    return DecodedLine{page, std::move(chosen.text), 0, true, 0, Repairer::Judged{judged.family, judged.cost}};
 }
 
 std::vector<PageGuesser::Reading> PageGuesser::readings(std::string_view bytes, Pages first) const
@@ -231,8 +232,8 @@ void LineDecoder::add(std::string_view bytes, std::string_view end)
         // page may read the line switchMargin better. That leaves the
         // context as it is.
         Pages pages = 0;
-        if (std::optional<Reading> r = guesser_.settledReading(bytes, PageGuesser::pageOf(context_), switchMargin, pages)) {
-            line.decoded = {r->page, std::move(r->text), 0, true};
+        if (std::optional<DecodedLine> d = guesser_.settledReading(bytes, PageGuesser::pageOf(context_), switchMargin, pages)) {
+            line.decoded = std::move(*d);
             ++linesRead_[pages];
             ready_.push_back(std::move(line));
             return;

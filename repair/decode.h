@@ -29,6 +29,8 @@ struct DecodedLine {
     bool plausible = true;
     // Bytes at the end left for the part of the line that follows.
     std::size_t unread = 0;
+    // The model's judgement of the text, where reading it took one.
+    std::optional<Repairer::Judged> judged = std::nullopt;
 };
 
 // Every candidate page's reading of a line, judged. Candidates: 936 (GBK),
@@ -59,13 +61,13 @@ public:
     // the decoder decides needs more.
     std::vector<Reading> readings(std::string_view bytes, Pages first = 0) const;
 
-    // The line's reading in `page` (not 54936) where it reads every byte,
-    // is plausible, and no other page's reading can cost `margin` less: each
-    // of those is judged only by what its characters cost at least, in one
-    // pass over the bytes that keeps no text. `alike` gets the pages that
-    // read the line the same. Nothing where that does not tell (then
-    // readings() does).
-    std::optional<Reading> settledReading(std::string_view bytes, unsigned page, std::int64_t margin,
+    // The line read in `page` (not 54936) where that reads every byte, is
+    // plausible, and no other page's reading can cost `margin` less: each of
+    // those is judged only by what its characters cost at least, in one pass
+    // over the bytes that keeps no text. `alike` gets the pages that read
+    // the line the same. Nothing where that does not tell (then readings()
+    // does).
+    std::optional<DecodedLine> settledReading(std::string_view bytes, unsigned page, std::int64_t margin,
                                           Pages& alike) const;
 
     // The line read in `page`, which must be a candidate. With `more`, the

@@ -596,17 +596,19 @@ bool mostlyCjk(std::u32string_view line)
     return 2 * cjk > letters;
 }
 
-// Whether such a line is cleared; its judgement goes to `judged`.
+// Whether such a line is cleared; its judgement goes to `judged`, unless
+// it is there already.
 bool plausibleCjk(const TextModel& model, std::u32string_view line, std::optional<TextModel::Judgement>& judged)
 {
-    const auto above = static_cast<std::uint64_t>(std::count_if(line.begin(), line.end(), [](char32_t c) { return c >= 0x80; }));
-    judged = model.judge(line);
-    return judged->cost < plausibleCjkCost * above;
+    const auto above = std::count_if(line.begin(), line.end(), [](char32_t c) { return c >= 0x80; });
+    if (!judged)
+        judged = model.judge(line);
+    return judged->cost < std::uint64_t{plausibleCjkCost} * static_cast<std::uint64_t>(above);
 }
 
 // Whether the line could hold a garbling (Repairer::suspicious); where the
-// line had to be judged to tell, its judgement goes to `judged`, for the
-// search to start from.
+// line had to be judged to tell, its judgement goes to `judged` (unless it
+// is known already), for the search to start from.
 bool suspicious(const Tables& t, std::u32string_view line, std::optional<TextModel::Judgement>& judged)
 {
     const TextModel& model = t.model;
@@ -625,7 +627,8 @@ bool suspicious(const Tables& t, std::u32string_view line, std::optional<TextMod
     const auto asciiOrLatin = [](char32_t c) { return c < 0x80 || scriptOf(c) == Script::latinExtra; };
     if (!std::all_of(line.begin(), line.end(), asciiOrLatin))
         return false;
-    judged = model.judge(line);
+    if (!judged)
+        judged = model.judge(line);
     return judged->family == TextModel::pooled || odd(model.oddity(line, judged->family, t.readable));
 }
 
@@ -880,11 +883,13 @@ bool mostlyReplaced(const Tables& t, std::u32string_view line)
 
 } // namespace
 
-LineRepair Repairer::repair(std::u32string_view line) const
+LineRepair Repairer::repair(std::u32string_view line, std::optional<Judged> known) const
 {
     LineRepair result;
     result.leftAlone = leftAloneBeforehand(line);
     std::optional<TextModel::Judgement> judged;
+    if (known)
+        judged = TextModel::Judgement{known->family, known->cost};
     if (!result.leftAlone.empty() || !durerur::suspicious(*tables_, line, judged))
         return result;
     if (mostlyReplaced(*tables_, line)) {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +43,18 @@ public:
     Repairer(const Repairer&) = delete;
     Repairer& operator=(const Repairer&) = delete;
 
-    // One line without its line end, as code points.
-    LineRepair repair(std::u32string_view line) const;
+    // What the repairer's model made of a line: the family of languages it
+    // reads best in, and its cost there. A PageGuesser gives it with a line
+    // it read (DecodedLine::judged), so that the repair need not judge the
+    // line again.
+    struct Judged {
+        std::size_t family;
+        std::uint32_t cost;
+    };
+
+    // One line without its line end, as code points; `judged` where the
+    // model's judgement of it is known.
+    LineRepair repair(std::u32string_view line, std::optional<Judged> judged = std::nullopt) const;
     // The same for a line of well-formed UTF-8: nothing to do for ASCII,
     // and the line taken to code points once.
     LineRepair repair(std::string_view utf8) const;

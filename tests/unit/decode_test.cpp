@@ -121,7 +121,7 @@ TEST(PageGuesser, SettledReadingIsWhatJudgingEveryPageGives)
         for (unsigned context : contexts) {
             SCOPED_TRACE(std::string(line.name) + " in " + std::to_string(context));
             PageGuesser::Pages alike = 0;
-            const std::optional<PageGuesser::Reading> settled =
+            const std::optional<DecodedLine> settled =
                 guesser().settledReading(bytes, context, margin, alike);
             const std::vector<PageGuesser::Reading> all = guesser().readings(bytes, PageGuesser::bitOf(context));
             const auto in = std::find_if(all.begin(), all.end(), [&](const auto& r) { return r.page == context; });
@@ -134,7 +134,8 @@ TEST(PageGuesser, SettledReadingIsWhatJudgingEveryPageGives)
             ++answered;
             EXPECT_FALSE(switches);
             EXPECT_EQ(settled->text, in->text);
-            EXPECT_EQ(settled->cost, in->cost);
+            ASSERT_TRUE(settled->judged);
+            EXPECT_EQ(settled->judged->cost, in->cost);
             PageGuesser::Pages same = 0;
             for (const PageGuesser::Reading& r : all)
                 if (r.text == in->text)
