@@ -66,11 +66,15 @@ void TextModel::hashBigrams()
 void TextModel::findLeastCosts()
 {
     const std::size_t count = std::size(model::symbols);
-    familyLeast_.assign((count + 1) * families_, UINT16_MAX);
+    // A row has room for every family there may be, which lets its sums
+    // run over a whole row at once; a family there is not costs nothing.
+    familyLeast_.assign((count + 1) * maxFamilies, 0);
+    for (std::size_t s = 0; s <= count; ++s)
+        std::fill_n(familyLeast_.begin() + static_cast<std::ptrdiff_t>(s * maxFamilies), families_, UINT16_MAX);
     for (std::size_t f = 0; f < families_; ++f) {
         const model::Table& t = *model::tables[f];
         const auto lower = [&](std::size_t s, unsigned cost) {
-            std::uint16_t& least = familyLeast_[s * families_ + f];
+            std::uint16_t& least = familyLeast_[s * maxFamilies + f];
             least = static_cast<std::uint16_t>(std::min<unsigned>(least, cost + memberCost_[s]));
         };
         // On its own (after a character no model knows, which takes no
@@ -79,7 +83,7 @@ void TextModel::findLeastCosts()
             lower(s, t.unigramCost[s]);
         for (std::uint32_t k = 0; k < t.firstBegin[count]; ++k)
             lower(t.seconds[k], t.bigramCost[k]);
-        familyLeast_[std::size_t{unknown_} * families_ + f] = model::unseenCost;
+        familyLeast_[std::size_t{unknown_} * maxFamilies + f] = model::unseenCost;
     }
     pooledAlone_.assign(count + 1, model::unseenCost);
     for (std::size_t s = 0; s < count; ++s) {
@@ -92,7 +96,7 @@ void TextModel::findLeastCosts()
     }
     leastCost_.resize(count + 1);
     for (std::size_t s = 0; s <= count; ++s) {
-        const auto row = familyLeast_.begin() + static_cast<std::ptrdiff_t>(s * families_);
+        const auto row = familyLeast_.begin() + static_cast<std::ptrdiff_t>(s * maxFamilies);
         leastCost_[s] = *std::min_element(row, row + static_cast<std::ptrdiff_t>(families_));
     }
 }
@@ -127,8 +131,8 @@ TextModel::PerFamily TextModel::familyLeastCosts(std::u32string_view line) const
 {
     PerFamily total{};
     forEachCounted(line, [&](Symbol s) {
-        const std::uint16_t* row = familyLeast_.data() + std::size_t{s} * families_;
-        for (std::size_t f = 0; f < std::size(model::tables); ++f)
+        const std::uint16_t* row = familyLeast_.data() + std::size_t{s} * maxFamilies;
+        for (std::size_t f = 0; f < maxFamilies; ++f)
             total[f] += row[f];
         return true;
     });
