@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/code_page.h"
@@ -106,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, ShortLine,
 // in full: wherever that answers, it is what judging them all would give
 // (no other page's reading costs the margin less; the pages that read the
 // line alike), and it does not answer for a line another page reads better.
+// Lines in each page, and each with a byte changed here and there (bytes
+// some page cannot read, pairs GBK lacks).
 TEST(PageGuesser, SettledReadingIsWhatJudgingEveryPageGives)
 {
     constexpr std::int64_t margin = 100;
@@ -113,13 +116,27 @@ TEST(PageGuesser, SettledReadingIsWhatJudgingEveryPageGives)
                           {"ShiftJis", 932, "日本語の文章です"}, {"Uhc", 949, "한국어 문장입니다"},
                           {"Polish", 1250, "Zażółć gęślą jaźń"},   {"Hungarian", 1250, "Kérem, várjon"},
                           {"Russian", 1251, "Привет, как дела?"},  {"German", 1252, "Größe und Gerät"},
-                          {"Short", 936, "中文"}};
+                          {"Short", 936, "中文"},
+                          // Read plausibly in other pages, but better in their own.
+                          {"PolishMostlyAscii", 1250, "Nie można otworzyć pliku konfiguracyjnego"},
+                          {"Gb18030Emoji", 54936, "Status: OK 😀 done"},
+                          {"GbkAmongWords", 936, "[注意] see the manual"},
+                          {"GbkBeforeWords", 936, "提示: run it again"}};
     const unsigned contexts[] = {936, 950, 932, 949, 1250, 1251, 1252};
-    int answered = 0;
+    std::vector<std::pair<std::string, std::string>> inputs; // name, bytes
     for (const Case& line : lines) {
         const std::string bytes = bytesIn(line.page, line.text);
+        inputs.emplace_back(line.name, bytes);
+        for (std::size_t k = 1; k <= 4; ++k) {
+            std::string changed = bytes;
+            changed[k * 7 % changed.size()] = static_cast<char>(0x80 + k * 37 % 0x80);
+            inputs.emplace_back(std::string(line.name) + " changed " + std::to_string(k), changed);
+        }
+    }
+    int answered = 0;
+    for (const auto& [name, bytes] : inputs) {
         for (unsigned context : contexts) {
-            SCOPED_TRACE(std::string(line.name) + " in " + std::to_string(context));
+            SCOPED_TRACE(name + " in " + std::to_string(context));
             PageGuesser::Pages alike = 0;
             const std::optional<DecodedLine> settled =
                 guesser().settledReading(bytes, context, margin, alike);
@@ -141,7 +158,7 @@ TEST(PageGuesser, SettledReadingIsWhatJudgingEveryPageGives)
                 if (r.text == in->text)
                     same |= PageGuesser::bitOf(r.page);
             EXPECT_EQ(alike, same);
-            if (line.page == 950 && context == 936)
+            if (name == "Big5" && context == 936)
                 ADD_FAILURE() << "a Big5 line among GBK lines is read as Big5";
         }
     }
