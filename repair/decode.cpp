@@ -88,8 +88,8 @@ unsigned PageGuesser::pageOf(Pages bit)
     return candidates[static_cast<std::size_t>(std::countr_zero(bit))];
 }
 
-std::optional<DecodedLine> PageGuesser::settledReading(std::string_view bytes, unsigned page,
-                                                                std::int64_t margin, Pages& alike) const
+std::optional<DecodedLine> PageGuesser::settledReading(std::string_view bytes, unsigned page, std::int64_t margin,
+                                                       Pages& alike) const
 {
     const PageTable* table = t_.page(page);
     if (!table || page == gb18030)
@@ -106,11 +106,11 @@ std::optional<DecodedLine> PageGuesser::settledReading(std::string_view bytes, u
         const PageTable* other = t_.page(number);
         if (!other || number == page)
             continue;
-        // Whether it reads the line as `chosen` does so far, and what its
-        // reading costs at least.
         // GBK is read through: where it leaves bytes unread, GB18030 is a
         // candidate too.
         const bool whole = number == 936 && gb18030_;
+        // Whether it reads the line as `chosen` does so far, and what its
+        // reading costs at least.
         bool same = true;
         std::int64_t least = 0;
         std::size_t n = 0, replaced = 0;
@@ -232,7 +232,8 @@ void LineDecoder::add(std::string_view bytes, std::string_view end)
         // page may read the line switchMargin better. That leaves the
         // context as it is.
         Pages pages = 0;
-        if (std::optional<DecodedLine> d = guesser_.settledReading(bytes, PageGuesser::pageOf(context_), switchMargin, pages)) {
+        const unsigned page = PageGuesser::pageOf(context_);
+        if (std::optional<DecodedLine> d = guesser_.settledReading(bytes, page, switchMargin, pages)) {
             line.decoded = std::move(*d);
             ++linesRead_[pages];
             ready_.push_back(std::move(line));

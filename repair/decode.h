@@ -68,7 +68,7 @@ public:
     // the line the same. Nothing where that does not tell (then readings()
     // does).
     std::optional<DecodedLine> settledReading(std::string_view bytes, unsigned page, std::int64_t margin,
-                                          Pages& alike) const;
+                                              Pages& alike) const;
 
     // The line read in `page`, which must be a candidate. With `more`, the
     // bytes are part of a longer line that goes on: a lead byte at their

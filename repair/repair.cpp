@@ -585,6 +585,7 @@ namespace {
 // cost as little per character as clean text.
 constexpr std::uint32_t plausibleCjkCost = 90;
 
+// Whether most of the line's letters are Chinese, Japanese or Korean.
 bool mostlyCjk(std::u32string_view line)
 {
     std::uint32_t cjk = 0, letters = 0;

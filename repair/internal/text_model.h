@@ -133,9 +133,8 @@ public:
     // costs on its own what it costs in the language that uses it most: the
     // pooled model holds each language's letters only as often as it holds
     // that language's text, so French "û" is rarer there than in French.
-    // Only the
-    // characters `which` marks count (all where it is empty): a character
-    // no reading gives is no evidence of one.
+    // Only the characters `which` marks count (all where it is empty): a
+    // character no reading gives is no evidence of one.
     struct Oddity {
         std::int32_t inContext;
         std::uint32_t alone;
