@@ -597,14 +597,19 @@ bool mostlyCjk(std::u32string_view line)
     return 2 * cjk > letters;
 }
 
-// Whether such a line is cleared; its judgement goes to `judged`, unless
-// it is there already.
+// Whether such a line is cleared (where it is not, its judgement goes to
+// `judged`, unless it is there already).
 bool plausibleCjk(const TextModel& model, std::u32string_view line, std::optional<TextModel::Judgement>& judged)
 {
     const auto above = std::count_if(line.begin(), line.end(), [](char32_t c) { return c >= 0x80; });
-    if (!judged)
-        judged = model.judge(line);
-    return judged->cost < std::uint64_t{plausibleCjkCost} * static_cast<std::uint64_t>(above);
+    const auto bound = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(std::uint64_t{plausibleCjkCost} * static_cast<std::uint64_t>(above), TextModel::unbounded));
+    if (judged)
+        return judged->cost < bound;
+    if (model.costsLess(line, bound))
+        return true;
+    judged = model.judge(line);
+    return false;
 }
 
 // Whether the line could hold a garbling (Repairer::suspicious); where the

@@ -260,6 +260,16 @@ std::uint32_t TextModel::scriptMixCost(std::u32string_view line) const
 // is the best, whatever the order they are tried in.
 TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bound) const
 {
+    return judge(line, bound, false);
+}
+
+bool TextModel::costsLess(std::u32string_view line, std::uint32_t bound) const
+{
+    return judge(line, bound, true).cost < bound;
+}
+
+TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bound, bool anyBelow) const
+{
     // What the line costs at least, in one look per character, settles
     // most lines judged against a bound before anything else is counted.
     const std::uint32_t atLeast = bound == unbounded ? 0 : leastCost(line, bound);
@@ -283,8 +293,9 @@ TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bo
         if (c < best.cost || (c == best.cost && f < best.family))
             best = {f, c};
     };
+    const auto found = [&] { return anyBelow && best.cost < bound - mix; };
     pass(first); // walked whole or to the bound: the best is some family from here on
-    for (std::size_t f = 0; f < families_; ++f)
+    for (std::size_t f = 0; f < families_ && !found(); ++f)
         if (f != first)
             pass(f);
     best.cost += mix;

@@ -110,6 +110,9 @@ public:
         std::uint32_t cost;
     };
     Judgement judge(std::u32string_view line, std::uint32_t bound = unbounded) const;
+    // Whether the line costs less than `bound` in some family (judge(line,
+    // bound).cost < bound): done at the first family found so.
+    bool costsLess(std::u32string_view line, std::uint32_t bound) const;
     std::uint32_t lineCost(std::u32string_view line, std::uint32_t bound = unbounded) const
     {
         return judge(line, bound).cost;
@@ -155,6 +158,8 @@ private:
     // backs off to the second symbol alone.
     int bigramCost(std::size_t family, Symbol before, Symbol s) const;
     std::uint32_t scriptMixCost(std::u32string_view line) const;
+    // judge(), or with `anyBelow` done at the first family below the bound.
+    Judgement judge(std::u32string_view line, std::uint32_t bound, bool anyBelow) const;
 
     std::vector<Symbol> symbols_; // per BMP character
     // Per symbol: what being one of the characters a symbol of a kind

@@ -140,7 +140,8 @@ TEST(TextModel, ReadsTextAsItWasLearned)
 }
 
 // A bound only lets the judgement stop early: below it, the judgement is
-// the one without it; at or above it, some cost at or above it.
+// the one without it; at or above it, some cost at or above it. Whether the
+// line costs less than the bound, asked alone, is the same answer.
 TEST(TextModel, JudgementBelowItsBoundIsExact)
 {
     const TextModel model;
@@ -162,6 +163,7 @@ TEST(TextModel, JudgementBelowItsBoundIsExact)
             } else {
                 EXPECT_GE(j.cost, bound) << name << " bound " << bound;
             }
+            EXPECT_EQ(model.costsLess(line, bound), exact.cost < bound) << name << " bound " << bound;
         }
     }
 }
