@@ -258,16 +258,6 @@ std::uint32_t TextModel::scriptMixCost(std::u32string_view line) const
 // cost less than the best so far is not walked at all (a Latin family on a
 // Chinese line). Of families that cost the same, the first in the tables
 // is the best, whatever the order they are tried in.
-TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bound) const
-{
-    return judge(line, bound, false);
-}
-
-bool TextModel::costsLess(std::u32string_view line, std::uint32_t bound) const
-{
-    return judge(line, bound, true).cost < bound;
-}
-
 TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bound, bool anyBelow) const
 {
     // What the line costs at least, in one look per character, settles
@@ -300,6 +290,16 @@ TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bo
             pass(f);
     best.cost += mix;
     return best;
+}
+
+TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bound) const
+{
+    return judge(line, bound, false);
+}
+
+bool TextModel::costsLess(std::u32string_view line, std::uint32_t bound) const
+{
+    return judge(line, bound, true).cost < bound;
 }
 
 TextModel::Oddity TextModel::oddity(std::u32string_view text, std::size_t family,
