@@ -72,6 +72,14 @@ public:
     std::size_t family() const { return judgement().family; }
     std::uint32_t cost() const { return judgement().cost; }
 
+    // Its letters by script.
+    const TextModel::Letters& letters() const
+    {
+        if (!letters_)
+            letters_ = TextModel::lettersOf(text);
+        return *letters_;
+    }
+
     // The line's running cost by the model of a family (or the pooled one).
     const std::vector<std::uint32_t>& running(std::size_t which) const
     {
@@ -93,6 +101,7 @@ private:
 
     const TextModel& model_;
     mutable std::optional<TextModel::Judgement> judged_;
+    mutable std::optional<TextModel::Letters> letters_;
     // A deque: a running cost handed out stays where it is as others join.
     mutable std::deque<std::pair<std::size_t, std::vector<std::uint32_t>>> running_;
 };
@@ -338,10 +347,11 @@ private:
             edits.clear();
             for (const Scratch::Changed& c : scratch_.changed)
                 edits.push_back({c.from, c.to, std::u32string_view(candidate).substr(c.at, c.end - c.at)});
-            // What the island gains by one model; exact where it reaches
-            // the margin.
+            // What the island gains by one model, with what its letters do
+            // to how mixed the line's scripts are (a Han character in a
+            // Latin line gone); exact where it reaches the margin.
+            const std::int64_t credit = replacedInTextCredit * islandReplacements_ + mixGain(edits);
             const auto gain = [&](std::size_t model) {
-                const std::int64_t credit = replacedInTextCredit * islandReplacements_;
                 return credit + t_.model.costChange(line_, whole_.running(model), edits, model, islandMargin - credit);
             };
             const std::int64_t pooled = gain(TextModel::pooled);
@@ -361,6 +371,20 @@ private:
         scratch_.changed.clear();
         islandLost_ = 0;
         islandReplacements_ = 0;
+    }
+
+    // What the line's scripts cost less mixed with `edits` made.
+    std::int64_t mixGain(const std::vector<TextModel::Edit>& edits) const
+    {
+        TextModel::Letters after = whole_.letters();
+        for (const TextModel::Edit& e : edits) {
+            for (char32_t c : line_.substr(e.from, e.to - e.from))
+                TextModel::count(after, c, -1);
+            for (char32_t c : e.by)
+                TextModel::count(after, c, 1);
+        }
+        return static_cast<std::int64_t>(TextModel::scriptMixCost(whole_.letters())) -
+               static_cast<std::int64_t>(TextModel::scriptMixCost(after));
     }
 
     // The island line[islandStart_, end) taken, as scratch_.candidate reads

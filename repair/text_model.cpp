@@ -235,18 +235,27 @@ std::int64_t TextModel::costChange(std::u32string_view line, const std::vector<s
     return before - after;
 }
 
-std::uint32_t TextModel::scriptMixCost(std::u32string_view line) const
+TextModel::Letters TextModel::lettersOf(std::u32string_view text)
 {
-    constexpr std::size_t count = std::size(model::scriptMixCost);
-    std::array<std::uint32_t, count> letters{};
-    for (char32_t c : line) {
-        const Script s = scriptOf(c);
-        ++letters[static_cast<std::size_t>(s == Script::latinExtra ? Script::latin : s)];
-    }
-    letters[static_cast<std::size_t>(Script::blank)] = 0;
+    Letters letters{};
+    for (char32_t c : text)
+        count(letters, c, 1);
+    return letters;
+}
+
+void TextModel::count(Letters& letters, char32_t c, int by)
+{
+    const Script s = scriptOf(c);
+    if (s != Script::blank)
+        letters[static_cast<std::size_t>(s == Script::latinExtra ? Script::latin : s)] += static_cast<std::uint32_t>(by);
+}
+
+std::uint32_t TextModel::scriptMixCost(const Letters& letters)
+{
+    static_assert(std::tuple_size_v<Letters> == std::size(model::scriptMixCost));
     const auto main = static_cast<std::size_t>(std::max_element(letters.begin(), letters.end()) - letters.begin());
     std::uint32_t mix = 0;
-    for (std::size_t s = 0; s < count; ++s)
+    for (std::size_t s = 0; s < letters.size(); ++s)
         if (s != main && letters[s] > 0)
             mix += model::scriptMixCost[main][s];
     return mix;
@@ -265,7 +274,7 @@ TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bo
     const std::uint32_t atLeast = bound == unbounded ? 0 : leastCost(line, bound);
     if (atLeast >= bound)
         return {pooled, atLeast};
-    const std::uint32_t mix = scriptMixCost(line);
+    const std::uint32_t mix = scriptMixCost(lettersOf(line));
     if (std::uint64_t{mix} + atLeast >= bound)
         return {pooled, static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{mix} + atLeast, unbounded))};
     const PerFamily least = familyLeastCosts(line);

@@ -127,6 +127,15 @@ public:
         return s == space_ ? 0 : leastCost_[s];
     }
 
+    // How many letters of each script a text holds (Latin letters beyond
+    // ASCII as Latin), and what a line that holds them costs for holding
+    // letters of scripts other than the one most of them are in (how rare
+    // such lines are; part of a line's judgement).
+    using Letters = std::array<std::uint32_t, static_cast<std::size_t>(Script::other) + 1>;
+    static Letters lettersOf(std::u32string_view text);
+    static void count(Letters& letters, char32_t c, int by);
+    static std::uint32_t scriptMixCost(const Letters& letters);
+
     // What gives a text away as a wrong reading, over the characters above
     // ASCII and those after them, by the pooled model: the most a character
     // costs after the one before it beyond what it costs on its own (a pair
@@ -157,7 +166,6 @@ private:
     // The bigram's cost in that family's model, or none where the model
     // backs off to the second symbol alone.
     int bigramCost(std::size_t family, Symbol before, Symbol s) const;
-    std::uint32_t scriptMixCost(std::u32string_view line) const;
     // judge(), or with `anyBelow` done at the first family below the bound.
     Judgement judge(std::u32string_view line, std::uint32_t bound, bool anyBelow) const;
 

@@ -233,6 +233,11 @@ const PairCase pairs[] = {
     // A garbling that reads best in no one language's model: "wiêc" is
     // neither Polish nor French.
     {"PolishShortAs1252", 1250, 1252, u"więc podczas"},
+    // A sign of Latin-1 read as one Han character in a Latin line: the Han
+    // character alone in the line is evidence too, though `×` and `£` are
+    // rare in the model's text.
+    {"SignsInLatinAs936", 65001, 936, u"UDP-portar) 836×1549"},
+    {"TwoSignsInLatinAs936", 65001, 936, u"Leerzeichen 1853×£1603"},
 };
 
 class PairTest : public testing::TestWithParam<PairCase> {};
