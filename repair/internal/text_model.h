@@ -130,7 +130,8 @@ public:
     // How many letters of each script a text holds (Latin letters beyond
     // ASCII as Latin), and what a line that holds them costs for holding
     // letters of scripts other than the one most of them are in (how rare
-    // such lines are; part of a line's judgement).
+    // such lines are; part of a line's judgement). count() adds `c` `by`
+    // times to `letters`, or takes it away where `by` is negative.
     using Letters = std::array<std::uint32_t, static_cast<std::size_t>(Script::other) + 1>;
     static Letters lettersOf(std::u32string_view text);
     static void count(Letters& letters, char32_t c, int by);
