@@ -125,6 +125,8 @@ TEST(PageGuesser, SettledReadingIsWhatJudgingEveryPageGives)
     const unsigned contexts[] = {936, 950, 932, 949, 1250, 1251, 1252};
     std::vector<std::pair<std::string, std::string>> inputs; // name, bytes
     for (const Case& line : lines) {
+        if (!isSupportedCodePage(line.page))
+            continue; // GB18030, which some systems lack
         const std::string bytes = bytesIn(line.page, line.text);
         inputs.emplace_back(line.name, bytes);
         for (std::size_t k = 1; k <= 4; ++k) {
