@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <numeric>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -72,12 +73,19 @@ public:
     std::size_t family() const { return judgement().family; }
     std::uint32_t cost() const { return judgement().cost; }
 
-    // Its letters by script.
+    // Its letters by script, and what the mix of them costs.
     const TextModel::Letters& letters() const
     {
-        if (!letters_)
+        if (!letters_) {
             letters_ = TextModel::lettersOf(text);
+            mixCost_ = TextModel::scriptMixCost(*letters_);
+        }
         return *letters_;
+    }
+    std::uint32_t mixCost() const
+    {
+        letters();
+        return mixCost_;
     }
 
     // The line's running cost by the model of a family (or the pooled one).
@@ -102,6 +110,7 @@ private:
     const TextModel& model_;
     mutable std::optional<TextModel::Judgement> judged_;
     mutable std::optional<TextModel::Letters> letters_;
+    mutable std::uint32_t mixCost_ = 0;
     // A deque: a running cost handed out stays where it is as others join.
     mutable std::deque<std::pair<std::size_t, std::vector<std::uint32_t>>> running_;
 };
@@ -383,8 +392,7 @@ private:
             for (char32_t c : e.by)
                 TextModel::count(after, c, 1);
         }
-        return static_cast<std::int64_t>(TextModel::scriptMixCost(whole_.letters())) -
-               static_cast<std::int64_t>(TextModel::scriptMixCost(after));
+        return static_cast<std::int64_t>(whole_.mixCost()) - static_cast<std::int64_t>(TextModel::scriptMixCost(after));
     }
 
     // The island line[islandStart_, end) taken, as scratch_.candidate reads
@@ -612,13 +620,10 @@ constexpr std::uint32_t plausibleCjkCost = 90;
 // Whether most of the line's letters are Chinese, Japanese or Korean.
 bool mostlyCjk(std::u32string_view line)
 {
-    std::uint32_t cjk = 0, letters = 0;
-    for (char32_t c : line) {
-        const Script s = scriptOf(c);
-        cjk += isCjk(s);
-        letters += s != Script::blank;
-    }
-    return 2 * cjk > letters;
+    const TextModel::Letters letters = TextModel::lettersOf(line);
+    const auto of = [&](Script s) { return letters[static_cast<std::size_t>(s)]; };
+    const std::uint32_t cjk = of(Script::han) + of(Script::kana) + of(Script::hangul);
+    return 2 * cjk > std::accumulate(letters.begin(), letters.end(), std::uint32_t{0});
 }
 
 // Whether such a line is cleared (where it is not, its judgement goes to
