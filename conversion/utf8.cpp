@@ -149,10 +149,14 @@ void appendUtf8(std::u16string_view utf16, std::string& out)
 
 void appendUtf8(std::u32string_view codePoints, std::string& out)
 {
-    for (char32_t c : codePoints) {
-        char bytes[4];
-        out.append(bytes, putUtf8(bytes, static_cast<std::uint32_t>(c)));
-    }
+    // Written in place with room for the most it can take, then cut:
+    // appending a character at a time, or sizing first, costs more.
+    const std::size_t start = out.size();
+    out.resize(start + 4 * codePoints.size());
+    char* next = out.data() + start;
+    for (char32_t c : codePoints)
+        next = putUtf8(next, static_cast<std::uint32_t>(c));
+    out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
 std::size_t completeUtf8Length(std::string_view utf8)

@@ -4,9 +4,11 @@
 #include <array>
 #include <bit>
 #include <iterator>
+#include <stdexcept>
 
 #include "conversion/code_page.h"
 #include "conversion/utf8.h"
+#include "internal/lanes.h"
 #include "internal/page_reading.h"
 #include "internal/tables.h"
 #include "internal/text_model.h"
@@ -76,6 +78,36 @@ PageGuesser::PageGuesser(const Repairer& repairer) : t_(*repairer.tables_)
 {
     if (isSupportedCodePage(gb18030))
         gb18030_.emplace(CodePage::open(gb18030));
+    const auto least = [&](char16_t c) {
+        const std::uint32_t cost = c == none ? replacedCost : t_.model.leastCostOf(c);
+        if (cost > maxByteCost)
+            throw std::logic_error("a character that costs more than maxByteCost at least");
+        return static_cast<std::uint16_t>(cost);
+    };
+    for (unsigned number : candidates) {
+        const PageTable* page = t_.page(number);
+        if (!page)
+            continue;
+        if (page->kind == PageTable::Kind::single) {
+            if (singleBytePages_.size() == laneCount)
+                throw std::logic_error("more single-byte candidate pages than lanes");
+            singleBytePages_.push_back(page);
+            continue;
+        }
+        DoubleBytePage& p = doubleBytePages_.emplace_back(DoubleBytePage{page, std::vector<std::uint16_t>(0x10000, 0)});
+        for (unsigned b = 0; b < 256; ++b)
+            for (unsigned next = 0; next < 256; ++next) {
+                const char16_t c = page->lead[b] ? page->pair[b << 8 | next] : page->single[b];
+                const bool two = page->lead[b] && c != none;
+                p.least[b << 8 | next] = static_cast<std::uint16_t>(least(c) | (c == none ? noneRead : 0) |
+                                                                    (two ? twoBytes : 0));
+            }
+    }
+    static_assert(std::tuple_size_v<decltype(singleByteLeast_)::value_type> == laneCount);
+    singleByteLeast_.assign(256, {});
+    for (unsigned b = 0; b < 256; ++b)
+        for (std::size_t k = 0; k < singleBytePages_.size(); ++k)
+            singleByteLeast_[b][k] = least(singleBytePages_[k]->single[b]);
 }
 
 PageGuesser::Pages PageGuesser::bitOf(unsigned page)
@@ -102,32 +134,104 @@ std::optional<DecodedLine> PageGuesser::settledReading(std::string_view bytes, u
     if (!plausible(chosen))
         return std::nullopt;
     alike = bitOf(page);
-    for (unsigned number : candidates) {
-        const PageTable* other = t_.page(number);
-        if (!other || number == page)
+    const std::int64_t bound = chosen.cost - margin;
+    if (!singleBytePagesCostMore(bytes, page, chosen.text, bound, alike) ||
+        !doubleBytePagesCostMore(bytes, page, chosen.text, bound, alike))
+        return std::nullopt;
+    return DecodedLine{page, std::move(chosen.text), 0, true, 0, Repairer::Judged{judged.family, judged.cost}};
+}
+
+bool PageGuesser::singleBytePagesCostMore(std::string_view bytes, unsigned page, std::u32string_view text,
+                                          std::int64_t bound, Pages& alike) const
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    // The lanes whose least cost tells: a page that reads the line as
+    // `text` is no other reading.
+    std::array<bool, laneCount> open{};
+    for (std::size_t k = 0; k < singleBytePages_.size(); ++k) {
+        const PageTable& other = *singleBytePages_[k];
+        if (other.number == page)
+            continue;
+        bool same = text.size() == bytes.size();
+        for (std::size_t i = 0; same && i < bytes.size(); ++i)
+            same = (other.single[byte(i)] == none ? replacementCharacter : char32_t{other.single[byte(i)]}) == text[i];
+        if (same)
+            alike |= bitOf(other.number);
+        open[k] = !same;
+    }
+    // Summed a stretch at a time in 16-bit lanes, which a stretch cannot
+    // overflow (no byte costs more than maxByteCost), and checked after
+    // each: most readings cost more than the bound long before the line
+    // ends.
+    constexpr std::size_t stretch = UINT16_MAX / maxByteCost;
+    std::array<std::uint64_t, laneCount> total{};
+    const auto costMore = [&] {
+        for (std::size_t k = 0; k < laneCount; ++k)
+            if (open[k] && static_cast<std::int64_t>(total[k]) <= bound)
+                return false;
+        return true;
+    };
+    for (std::size_t i = 0; i < bytes.size() && !costMore();) {
+        Lanes sum{};
+        for (const std::size_t end = std::min(bytes.size(), i + stretch); i < end; ++i)
+            sum += lanesAt(singleByteLeast_[byte(i)].data());
+        for (std::size_t k = 0; k < laneCount; ++k)
+            total[k] += sum[k];
+    }
+    return costMore();
+}
+
+bool PageGuesser::doubleBytePagesCostMore(std::string_view bytes, unsigned page, std::u32string_view text,
+                                          std::int64_t bound, Pages& alike) const
+{
+    for (const DoubleBytePage& other : doubleBytePages_) {
+        if (other.table->number == page)
             continue;
         // GBK is read through: where it leaves bytes unread, GB18030 is a
         // candidate too.
-        const bool whole = number == 936 && gb18030_;
-        // Whether it reads the line as `chosen` does so far, and what its
-        // reading costs at least.
-        bool same = true;
+        const bool whole = other.table->number == 936 && gb18030_;
         std::int64_t least = 0;
-        std::size_t n = 0, replaced = 0;
-        for (std::size_t i = 0; i < bytes.size() && (same || whole || least < chosen.cost - margin); ++n) {
-            const PageRead read = readAt(*other, bytes, i);
-            i += read.length;
+        std::size_t replaced = 0;
+        // As far as it reads the line as `text` does.
+        std::size_t i = 0, n = 0;
+        for (; i < bytes.size(); ++n) {
+            const PageRead read = readAt(*other.table, bytes, i);
             const char32_t c = read.character == none ? replacementCharacter : char32_t{read.character};
-            same = same && n < chosen.text.size() && chosen.text[n] == c;
-            replaced += read.character == none;
+            if (n >= text.size() || text[n] != c)
+                break;
             least += read.character == none ? replacedCost : t_.model.leastCostOf(c);
+            replaced += read.character == none;
+            i += read.length;
         }
-        if (same && n == chosen.text.size())
-            alike |= bitOf(number);
-        else if (least <= chosen.cost - margin || (whole && replaced > 0))
-            return std::nullopt; // it, or GB18030, may read the line better
+        if (i == bytes.size() && n == text.size()) {
+            alike |= bitOf(other.table->number);
+            continue;
+        }
+        // From there on, what it costs at least (and, for GBK read
+        // through, how many bytes it leaves unread), in as few steps a
+        // character as can be: this is most of the pass.
+        const std::uint16_t* const table = other.least.data();
+        const auto* at = reinterpret_cast<const unsigned char*>(bytes.data()) + i;
+        const auto* const last = reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size() - 1;
+        const auto take = [&](std::uint16_t e) {
+            least += e & costBits;
+            at += 1 + (e >> 15); // twoBytes
+            return e;
+        };
+        static_assert(twoBytes == 0x8000);
+        if (whole)
+            while (at < last)
+                replaced += (take(table[at[0] << 8 | at[1]]) & noneRead) != 0;
+        else
+            while (at < last && least <= bound)
+                take(table[at[0] << 8 | at[1]]);
+        if (at == last && (whole || least <= bound)) // the last byte, alone
+            replaced += (take(other.table->lead[*at] ? std::uint16_t{replacedCost | noneRead} : table[*at << 8]) &
+                         noneRead) != 0;
+        if (least <= bound || (whole && replaced > 0))
+            return false; // it, or GB18030, may read the line better
     }
-    return DecodedLine{page, std::move(chosen.text), 0, true, 0, Repairer::Judged{judged.family, judged.cost}};
+    return true;
 }
 
 std::vector<PageGuesser::Reading> PageGuesser::readings(std::string_view bytes, Pages first) const

@@ -4,6 +4,7 @@
 // context (a file is usually in one page).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -17,6 +18,10 @@
 #include "repair/repair.h"
 
 namespace durerur {
+
+namespace repairing {
+struct PageTable;
+}
 
 // A line of bytes read in one code page.
 struct DecodedLine {
@@ -79,8 +84,36 @@ public:
     static bool plausible(const Reading& best);
 
 private:
+    // settledReading's pass over the bytes in the candidate pages other
+    // than `page`: false where one of them may read the line other than
+    // `text` at a least cost of `bound` or less; those that read it as
+    // `text` go to `alike`.
+    bool singleBytePagesCostMore(std::string_view bytes, unsigned page, std::u32string_view text,
+                                 std::int64_t bound, Pages& alike) const;
+    bool doubleBytePagesCostMore(std::string_view bytes, unsigned page, std::u32string_view text,
+                                 std::int64_t bound, Pages& alike) const;
+
     const Repairer::Tables& t_;
     std::optional<CodePage> gb18030_; // where the system has it
+
+    // What a character read costs at least (TextModel::leastCostOf, or
+    // what a byte no character costs), looked up by its bytes. The
+    // single-byte pages side by side, a lane each, so that one pass over a
+    // line sums all of them.
+    std::vector<const repairing::PageTable*> singleBytePages_; // a lane each
+    std::vector<std::array<std::uint16_t, 8>> singleByteLeast_; // per byte
+    // No character costs more (a cost of the model's tables, 8 bits, with
+    // what being one of a kind costs, 8 bits).
+    static constexpr std::uint32_t maxByteCost = 2 * UINT8_MAX;
+    // A page of one- and two-byte characters: what the character at a byte
+    // costs at least, at the byte and the one after it (b << 8 | next),
+    // with what it took (noneRead, twoBytes).
+    struct DoubleBytePage {
+        const repairing::PageTable* table;
+        std::vector<std::uint16_t> least;
+    };
+    static constexpr std::uint16_t noneRead = 0x4000, twoBytes = 0x8000, costBits = 0x3FFF;
+    std::vector<DoubleBytePage> doubleBytePages_;
 };
 
 // The lines of one input read in order, each line that is not UTF-8 in the

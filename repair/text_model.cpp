@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
+#include "internal/lanes.h"
 #include "internal/text_model_data.h"
 
 namespace durerur::repairing {
@@ -129,13 +131,38 @@ std::uint32_t TextModel::leastCost(std::u32string_view line, std::uint32_t bound
 
 TextModel::PerFamily TextModel::familyLeastCosts(std::u32string_view line) const
 {
+    // A least cost is a cost of the tables (8 bits) with what being one of
+    // a kind costs (8 bits), so a stretch of this many symbols sums in 16
+    // bits, twice as many lanes at a time as in 32.
+    static_assert(sizeof(*model::pooled::unigramCost) == 1 && sizeof(*model::pooled::bigramCost) == 1 &&
+                  sizeof(model::Kind::memberCost) == 1 && sizeof(model::unseenCost) == 1);
+    static_assert(maxFamilies == 4 * laneCount);
+    constexpr std::size_t stretch = UINT16_MAX / (2 * UINT8_MAX);
     PerFamily total{};
+    Lanes sum0{}, sum1{}, sum2{}, sum3{}; // the row's lanes in order, held in registers
+    std::size_t summed = 0;
+    const auto add = [&] {
+        std::uint16_t sums[maxFamilies];
+        std::memcpy(sums, &sum0, sizeof sum0);
+        std::memcpy(sums + laneCount, &sum1, sizeof sum1);
+        std::memcpy(sums + 2 * laneCount, &sum2, sizeof sum2);
+        std::memcpy(sums + 3 * laneCount, &sum3, sizeof sum3);
+        for (std::size_t f = 0; f < maxFamilies; ++f)
+            total[f] += sums[f];
+        sum0 = sum1 = sum2 = sum3 = Lanes{};
+        summed = 0;
+    };
     forEachCounted(line, [&](Symbol s) {
         const std::uint16_t* row = familyLeast_.data() + std::size_t{s} * maxFamilies;
-        for (std::size_t f = 0; f < maxFamilies; ++f)
-            total[f] += row[f];
+        sum0 += lanesAt(row);
+        sum1 += lanesAt(row + laneCount);
+        sum2 += lanesAt(row + 2 * laneCount);
+        sum3 += lanesAt(row + 3 * laneCount);
+        if (++summed == stretch)
+            add();
         return true;
     });
+    add();
     return total;
 }
 
