@@ -1,5 +1,6 @@
 #include "internal/page_reading.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,64 @@ bool isDualPage(unsigned number)
     return number == 932 || number == 936 || number == 949 || number == 950;
 }
 
+// A pair's reading as the table keeps it: one unit, or none.
+char16_t pairReading(std::u16string_view read)
+{
+    return read.size() == 1 && read[0] != u'\uFFFD' ? read[0] : none;
+}
+
+// The pairs of a lead byte, each read on its own by `page` (trails 40 to FE).
+void readRowPairByPair(PageTable& t, const CodePage& page, unsigned lead)
+{
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+        const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        t.pair[lead << 8 | trail] = pairReading(page.decode(std::string_view(bytes, 2)));
+    }
+}
+
+// The same in one reading of the whole row, each pair followed by a line
+// feed, which is no trail byte and which no pair reads as: a pair reads as
+// what stands between two line feeds. Where they do not come back one per
+// pair (a reader that took one into a piece it could not read), the row is
+// read a pair at a time. A reading per row instead of per pair makes the
+// tables in a tenth of the time.
+void readRow(PageTable& t, const CodePage& page, unsigned lead)
+{
+    std::string row;
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail)
+        row += {static_cast<char>(lead), static_cast<char>(trail), '\n'};
+    const std::u16string read = page.decode(row);
+    if (static_cast<std::size_t>(std::count(read.begin(), read.end(), u'\n')) != 0xFE - 0x40 + 1 ||
+        read.back() != u'\n') {
+        readRowPairByPair(t, page, lead);
+        return;
+    }
+    std::u16string_view rest = read;
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+        const std::size_t end = rest.find(u'\n');
+        t.pair[lead << 8 | trail] = pairReading(rest.substr(0, end));
+        rest.remove_prefix(end + 1);
+    }
+}
+
+} // namespace
+
+void readPairs(PageTable& t, const CodePage& page, bool byRows)
+{
+    t.pair.assign(0x10000, none);
+    for (unsigned l = 0x81; l <= 0xFE; ++l) {
+        if (t.single[l] != none)
+            continue;
+        t.lead[l] = true;
+        if (byRows)
+            readRow(t, page, l);
+        else
+            readRowPairByPair(t, page, l);
+    }
+}
+
+namespace {
+
 // The page's readings of single bytes and, for a page of two-byte
 // characters, of each lead and trail byte pair.
 void readBytes(PageTable& t, const CodePage& page)
@@ -24,18 +83,7 @@ void readBytes(PageTable& t, const CodePage& page)
     }
     if (isDualPage(t.number)) {
         t.kind = PageTable::Kind::dual;
-        t.pair.assign(0x10000, none);
-        for (unsigned l = 0x81; l <= 0xFE; ++l) {
-            if (t.single[l] != none)
-                continue;
-            t.lead[l] = true;
-            for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-                const char bytes[2] = {static_cast<char>(l), static_cast<char>(trail)};
-                const std::u16string c = page.decode(std::string_view(bytes, 2));
-                if (c.size() == 1 && c[0] != u'\uFFFD')
-                    t.pair[l << 8 | trail] = c[0];
-            }
-        }
+        readPairs(t, page);
     }
 }
 

@@ -36,6 +36,11 @@ struct PageTable {
 // codecs) take back to bytes that the page's own table does not.
 PageTable tableOf(const CodePage& page);
 
+// The pairs of a page of two-byte characters (its single bytes read
+// already): each lead byte's row read whole, or with `byRows` false, each
+// pair on its own, which gives the same table, in ten times the time.
+void readPairs(PageTable& t, const CodePage& page, bool byRows = true);
+
 // The table of code page `number` among `pages`, or nullptr.
 const PageTable* findPage(const std::vector<PageTable>& pages, unsigned number);
 

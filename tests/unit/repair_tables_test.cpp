@@ -51,6 +51,22 @@ TEST(PageTable, ReadsBytesAndTakesReadingsBack)
     EXPECT_EQ(table(65001).kind, PageTable::Kind::utf8);
 }
 
+// Each lead byte's row is read in one piece, each pair between line feeds:
+// that gives what reading each pair on its own gives, on every system.
+TEST(PageTable, RowsReadWholeAsPairByPair)
+{
+    for (unsigned number : {932u, 936u, 949u, 950u}) {
+        SCOPED_TRACE(number);
+        const PageTable byRows = tableOf(page(number));
+        PageTable byPairs = byRows;
+        readPairs(byPairs, page(number), false);
+        EXPECT_EQ(byPairs.lead, byRows.lead);
+        ASSERT_EQ(byPairs.pair.size(), byRows.pair.size());
+        for (std::size_t v = 0; v < byRows.pair.size(); ++v)
+            ASSERT_EQ(std::uint32_t{byRows.pair[v]}, std::uint32_t{byPairs.pair[v]}) << "bytes " << std::hex << v;
+    }
+}
+
 // Other readers take 950's user-defined rows as ETEN's kana; the table takes
 // those characters back to the ETEN bytes when the page has none of its own.
 TEST(PageTable, Big5TakesEtenKanaBack)
