@@ -94,13 +94,15 @@ PageGuesser::PageGuesser(const Repairer& repairer) : t_(*repairer.tables_)
             singleBytePages_.push_back(page);
             continue;
         }
-        DoubleBytePage& p = doubleBytePages_.emplace_back(DoubleBytePage{page, std::vector<std::uint16_t>(0x10000, 0)});
+        DoubleBytePage& p = doubleBytePages_.emplace_back(
+            DoubleBytePage{page, std::vector<std::uint16_t>(0x10000, 0), std::vector<std::uint64_t>(0x10000 / 64, 0)});
         for (unsigned b = 0; b < 256; ++b)
             for (unsigned next = 0; next < 256; ++next) {
-                const char16_t c = page->lead[b] ? page->pair[b << 8 | next] : page->single[b];
-                const bool two = page->lead[b] && c != none;
-                p.least[b << 8 | next] = static_cast<std::uint16_t>(least(c) | (c == none ? noneRead : 0) |
-                                                                    (two ? twoBytes : 0));
+                const unsigned at = b << 8 | next;
+                const char16_t c = page->lead[b] ? page->pair[at] : page->single[b];
+                p.least[at] = static_cast<std::uint16_t>(least(c) | (c == none ? noneRead : 0));
+                if (page->lead[b] && c != none)
+                    p.pairs[at / 64] |= std::uint64_t{1} << at % 64;
             }
     }
     static_assert(std::tuple_size_v<decltype(singleByteLeast_)::value_type> == laneCount);
@@ -211,23 +213,31 @@ bool PageGuesser::doubleBytePagesCostMore(std::string_view bytes, unsigned page,
         // through, how many bytes it leaves unread), in as few steps a
         // character as can be: this is most of the pass.
         const std::uint16_t* const table = other.least.data();
+        const std::uint64_t* const pairs = other.pairs.data();
         const auto* at = reinterpret_cast<const unsigned char*>(bytes.data()) + i;
         const auto* const last = reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size() - 1;
-        const auto take = [&](std::uint16_t e) {
-            least += e & costBits;
-            at += 1 + (e >> 15); // twoBytes
-            return e;
+        // Where the next character starts is a branch, not a sum: the
+        // processor guesses it (a pair after a lead byte, mostly) and goes
+        // on without waiting for the tables, as it would for a sum.
+        const auto take = [&](unsigned v) {
+            least += table[v] & costBits;
+            if (__builtin_expect_with_probability(pairs[v / 64] >> v % 64 & 1, 1, 0.99))
+                at += 2;
+            else
+                ++at;
+            return table[v];
         };
-        static_assert(twoBytes == 0x8000);
         if (whole)
             while (at < last)
-                replaced += (take(table[at[0] << 8 | at[1]]) & noneRead) != 0;
+                replaced += (take(at[0] << 8 | at[1]) & noneRead) != 0;
         else
             while (at < last && least <= bound)
-                take(table[at[0] << 8 | at[1]]);
-        if (at == last && (whole || least <= bound)) // the last byte, alone
-            replaced += (take(other.table->lead[*at] ? std::uint16_t{replacedCost | noneRead} : table[*at << 8]) &
-                         noneRead) != 0;
+                take(at[0] << 8 | at[1]);
+        if (at == last && (whole || least <= bound)) { // the last byte, alone
+            const std::uint16_t e = other.table->lead[*at] ? std::uint16_t{replacedCost | noneRead} : table[*at << 8];
+            least += e & costBits;
+            replaced += (e & noneRead) != 0;
+        }
         if (least <= bound || (whole && replaced > 0))
             return false; // it, or GB18030, may read the line better
     }

@@ -106,13 +106,15 @@ private:
     // what being one of a kind costs, 8 bits).
     static constexpr std::uint32_t maxByteCost = 2 * UINT8_MAX;
     // A page of one- and two-byte characters: what the character at a byte
-    // costs at least, at the byte and the one after it (b << 8 | next),
-    // with what it took (noneRead, twoBytes).
+    // costs at least, by the byte and the one after it (b << 8 | next),
+    // with noneRead where it is no character; and a bit for each where it
+    // takes both.
     struct DoubleBytePage {
         const repairing::PageTable* table;
         std::vector<std::uint16_t> least;
+        std::vector<std::uint64_t> pairs;
     };
-    static constexpr std::uint16_t noneRead = 0x4000, twoBytes = 0x8000, costBits = 0x3FFF;
+    static constexpr std::uint16_t noneRead = 0x8000, costBits = 0x7FFF;
     std::vector<DoubleBytePage> doubleBytePages_;
 };
 
