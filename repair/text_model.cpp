@@ -34,7 +34,7 @@ TextModel::TextModel()
     findLeastCosts();
 }
 
-// Every model's bigrams into bigramKeys_ and bigramCosts_, in slots for
+// Every model's bigrams into bigramSlots_, in slots for
 // twice the bigrams or more, a power of two.
 void TextModel::hashBigrams()
 {
@@ -46,18 +46,16 @@ void TextModel::hashBigrams()
     while ((std::size_t{1} << bits) < 2 * bigrams)
         ++bits;
     hashShift_ = 32 - bits;
-    bigramKeys_.assign(std::size_t{1} << bits, 0);
-    bigramCosts_.assign(std::size_t{1} << bits, 0);
+    bigramSlots_.assign(std::size_t{1} << bits, 0);
     for (std::size_t family = 0; family < std::size(model::tables); ++family) {
         const model::Table& t = *model::tables[family];
         for (std::size_t first = 0; first < std::size(model::symbols); ++first)
             for (std::uint32_t k = t.firstBegin[first]; k < t.firstBegin[first + 1]; ++k) {
                 const std::uint32_t key = keyOf(family, static_cast<Symbol>(first), t.seconds[k]);
                 std::uint32_t at = slotOf(key, hashShift_);
-                while (bigramKeys_[at] != 0)
-                    at = (at + 1) & (static_cast<std::uint32_t>(bigramKeys_.size()) - 1);
-                bigramKeys_[at] = key;
-                bigramCosts_[at] = t.bigramCost[k];
+                while (bigramSlots_[at] != 0)
+                    at = (at + 1) & (static_cast<std::uint32_t>(bigramSlots_.size()) - 1);
+                bigramSlots_[at] = std::uint64_t{t.bigramCost[k]} << 32 | key;
             }
     }
 }
@@ -169,11 +167,12 @@ TextModel::PerFamily TextModel::familyLeastCosts(std::u32string_view line) const
 inline int TextModel::bigramCost(std::size_t family, Symbol before, Symbol s) const
 {
     const std::uint32_t key = keyOf(family, before, s);
-    const auto mask = static_cast<std::uint32_t>(bigramKeys_.size()) - 1;
+    const auto mask = static_cast<std::uint32_t>(bigramSlots_.size()) - 1;
     for (std::uint32_t at = slotOf(key, hashShift_);; at = (at + 1) & mask) {
-        if (bigramKeys_[at] == key)
-            return bigramCosts_[at];
-        if (bigramKeys_[at] == 0)
+        const std::uint64_t slot = bigramSlots_[at];
+        if (static_cast<std::uint32_t>(slot) == key)
+            return static_cast<int>(slot >> 32);
+        if (slot == 0)
             return -1;
     }
 }
@@ -199,16 +198,25 @@ inline std::uint32_t TextModel::step(std::size_t family, Symbol before, Symbol s
 bool TextModel::walk(std::u32string_view text, std::size_t family, Symbol& before, std::uint32_t& total,
                      std::uint32_t bound) const
 {
+    // In locals, written back at the end: through the references, the
+    // tables' addresses would be read again at every step.
+    Symbol last = before;
+    std::uint32_t sum = total;
+    bool below = true;
     for (char32_t c : text) {
         const Symbol s = symbolOf(c);
-        if (s == space_ && before == space_)
+        if (s == space_ && last == space_)
             continue;
-        total += step(family, before, s);
-        if (total >= bound)
-            return false;
-        before = s;
+        sum += step(family, last, s);
+        if (sum >= bound) {
+            below = false;
+            break;
+        }
+        last = s;
     }
-    return true;
+    before = last;
+    total = sum;
+    return below;
 }
 
 std::uint32_t TextModel::cost(std::u32string_view text, Ends ends, std::size_t family, std::uint32_t bound) const
@@ -262,11 +270,34 @@ std::int64_t TextModel::costChange(std::u32string_view line, const std::vector<s
     return before - after;
 }
 
+namespace {
+
+// A character's script as a lane of the letters counted (the scripts of
+// letters, Latin beyond ASCII as Latin), and one added to that lane.
+constexpr std::array<Script, laneCount> countedScripts{Script::latin, Script::cyrillic, Script::greek, Script::han,
+                                                       Script::kana,  Script::hangul,   Script::thai,  Script::other};
+const std::array<Lanes, static_cast<std::size_t>(Script::other) + 1> oneLetterOf = [] {
+    std::array<Lanes, static_cast<std::size_t>(Script::other) + 1> ones{};
+    for (std::size_t k = 0; k < laneCount; ++k)
+        ones[static_cast<std::size_t>(countedScripts[k])][k] = 1;
+    ones[static_cast<std::size_t>(Script::latinExtra)] = ones[static_cast<std::size_t>(Script::latin)];
+    return ones;
+}();
+
+} // namespace
+
 TextModel::Letters TextModel::lettersOf(std::u32string_view text)
 {
+    // Counted in 16-bit lanes, a script each, a stretch at a time: one add
+    // a character, none of which waits for memory.
     Letters letters{};
-    for (char32_t c : text)
-        count(letters, c, 1);
+    for (std::size_t i = 0; i < text.size();) {
+        Lanes sum{};
+        for (const std::size_t end = std::min(text.size(), i + UINT16_MAX); i < end; ++i)
+            sum += oneLetterOf[static_cast<std::size_t>(scriptOf(text[i]))];
+        for (std::size_t k = 0; k < laneCount; ++k)
+            letters[static_cast<std::size_t>(countedScripts[k])] += sum[k];
+    }
     return letters;
 }
 
