@@ -286,6 +286,38 @@ const std::array<Lanes, static_cast<std::size_t>(Script::other) + 1> oneLetterOf
 
 } // namespace
 
+namespace {
+
+// Where the first largest and the first smallest of `values` stand, as
+// max_element and min_element find them, but comparing values held in a
+// register: through a pointer to the best so far, each comparison waits
+// for a read of memory.
+std::size_t firstLargest(std::span<const std::uint32_t> values)
+{
+    std::size_t at = 0;
+    std::uint32_t largest = values[0];
+    for (std::size_t i = 1; i < values.size(); ++i)
+        if (values[i] > largest) {
+            largest = values[i];
+            at = i;
+        }
+    return at;
+}
+
+std::size_t firstSmallest(std::span<const std::uint32_t> values)
+{
+    std::size_t at = 0;
+    std::uint32_t smallest = values[0];
+    for (std::size_t i = 1; i < values.size(); ++i)
+        if (values[i] < smallest) {
+            smallest = values[i];
+            at = i;
+        }
+    return at;
+}
+
+} // namespace
+
 TextModel::Letters TextModel::lettersOf(std::u32string_view text)
 {
     // Counted in 16-bit lanes, a script each, a stretch at a time: one add
@@ -311,7 +343,7 @@ void TextModel::count(Letters& letters, char32_t c, int by)
 std::uint32_t TextModel::scriptMixCost(const Letters& letters)
 {
     static_assert(std::tuple_size_v<Letters> == std::size(model::scriptMixCost));
-    const auto main = static_cast<std::size_t>(std::max_element(letters.begin(), letters.end()) - letters.begin());
+    const std::size_t main = firstLargest(letters);
     std::uint32_t mix = 0;
     for (std::size_t s = 0; s < letters.size(); ++s)
         if (s != main && letters[s] > 0)
@@ -336,8 +368,7 @@ TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bo
     if (std::uint64_t{mix} + atLeast >= bound)
         return {pooled, static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{mix} + atLeast, unbounded))};
     const PerFamily least = familyLeastCosts(line);
-    const auto first = static_cast<std::size_t>(
-        std::min_element(least.begin(), least.begin() + static_cast<std::ptrdiff_t>(families_)) - least.begin());
+    const std::size_t first = firstSmallest(std::span(least).first(families_));
     if (bound != unbounded && mix + least[first] >= bound)
         return {pooled, mix + least[first]};
     Judgement best{pooled, unbounded};
