@@ -32,6 +32,45 @@ std::size_t utf8Size(std::u16string_view utf16)
 
 } // namespace
 
+namespace {
+
+// The length of the well-formed character of two to four bytes that starts
+// at p[0] (at least 0x80), with `left` bytes there; 0 where it is
+// ill-formed: a stray or missing continuation byte, an overlong form, an
+// encoded surrogate or a value beyond U+10FFFF.
+std::size_t sequenceLength(const unsigned char* p, std::size_t left)
+{
+    const unsigned char b0 = p[0];
+    if (b0 < 0xC2) // a continuation byte, or an overlong two-byte form
+        return 0;
+    if (b0 < 0xE0)
+        return left >= 2 && isContinuation(p[1]) ? 2 : 0;
+    if (b0 < 0xF0) {
+        if (left < 3 || !isContinuation(p[1]) || !isContinuation(p[2]))
+            return 0;
+        if ((b0 == 0xE0 && p[1] < 0xA0) || (b0 == 0xED && p[1] >= 0xA0)) // overlong, surrogate
+            return 0;
+        return 3;
+    }
+    if (b0 < 0xF5) {
+        if (left < 4 || !isContinuation(p[1]) || !isContinuation(p[2]) || !isContinuation(p[3]))
+            return 0;
+        if ((b0 == 0xF0 && p[1] < 0x90) || (b0 == 0xF4 && p[1] >= 0x90)) // overlong, > U+10FFFF
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+bool asciiWord(const unsigned char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return (word & 0x8080808080808080u) == 0;
+}
+
+} // namespace
+
 Utf8Part decodeUtf8Part(std::string_view& utf8, char16_t* out, std::size_t capacity)
 {
     if (capacity < 8)
@@ -47,16 +86,12 @@ Utf8Part decodeUtf8Part(std::string_view& utf8, char16_t* out, std::size_t capac
     };
     while (p < end && o <= oLimit) {
         // ASCII eight bytes at a time: most text is mostly ASCII.
-        if (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080u) == 0) {
-                for (int i = 0; i < 8; ++i)
-                    o[i] = p[i];
-                o += 8;
-                p += 8;
-                continue;
-            }
+        if (end - p >= 8 && asciiWord(p)) {
+            for (int i = 0; i < 8; ++i)
+                o[i] = p[i];
+            o += 8;
+            p += 8;
+            continue;
         }
         const unsigned char b0 = *p;
         if (b0 < 0x80) {
@@ -64,32 +99,24 @@ Utf8Part decodeUtf8Part(std::string_view& utf8, char16_t* out, std::size_t capac
             ++p;
             continue;
         }
-        const std::size_t left = static_cast<std::size_t>(end - p);
-        if (b0 < 0xC2) // a continuation byte, or an overlong two-byte form
-            return done(true);
-        if (b0 < 0xE0) {
-            if (left < 2 || !isContinuation(p[1]))
-                return done(true);
+        switch (sequenceLength(p, static_cast<std::size_t>(end - p))) {
+        case 2:
             *o++ = static_cast<char16_t>(((b0 & 0x1Fu) << 6) | (p[1] & 0x3Fu));
             p += 2;
-        } else if (b0 < 0xF0) {
-            if (left < 3 || !isContinuation(p[1]) || !isContinuation(p[2]))
-                return done(true);
-            if ((b0 == 0xE0 && p[1] < 0xA0) || (b0 == 0xED && p[1] >= 0xA0)) // overlong, surrogate
-                return done(true);
+            break;
+        case 3:
             *o++ = static_cast<char16_t>(((b0 & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu));
             p += 3;
-        } else if (b0 < 0xF5) {
-            if (left < 4 || !isContinuation(p[1]) || !isContinuation(p[2]) || !isContinuation(p[3]))
-                return done(true);
-            if ((b0 == 0xF0 && p[1] < 0x90) || (b0 == 0xF4 && p[1] >= 0x90)) // overlong, > U+10FFFF
-                return done(true);
+            break;
+        case 4: {
             const std::uint32_t cp = ((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) |
                                      ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
             *o++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
             *o++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
             p += 4;
-        } else {
+            break;
+        }
+        default:
             return done(true);
         }
     }
@@ -132,12 +159,24 @@ bool isAscii(std::string_view bytes)
 
 std::size_t wellFormedUtf8Length(std::string_view utf8)
 {
-    char16_t buffer[4096];
-    std::string_view rest = utf8;
-    while (!rest.empty())
-        if (decodeUtf8Part(rest, buffer, std::size(buffer)).illFormed)
-            break;
-    return utf8.size() - rest.size();
+    // Checked, not decoded: ASCII eight bytes at a time, and each other
+    // character by its length.
+    const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
+    const unsigned char* const end = begin + utf8.size();
+    const unsigned char* p = begin;
+    while (p < end) {
+        if (end - p >= 8 && asciiWord(p)) {
+            p += 8;
+        } else if (*p < 0x80) {
+            ++p;
+        } else {
+            const std::size_t length = sequenceLength(p, static_cast<std::size_t>(end - p));
+            if (length == 0)
+                break;
+            p += length;
+        }
+    }
+    return static_cast<std::size_t>(p - begin);
 }
 
 void appendUtf8(std::u16string_view utf16, std::string& out)
