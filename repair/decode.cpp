@@ -131,16 +131,30 @@ std::optional<DecodedLine> PageGuesser::settledReading(std::string_view bytes, u
     Reading chosen = readIn(*table, bytes);
     if (chosen.replaced > 0)
         return std::nullopt;
-    const TextModel::Judgement judged = t_.model.judge(chosen.text);
-    chosen.cost = judged.cost;
-    if (!plausible(chosen))
-        return std::nullopt;
-    alike = bitOf(page);
-    const std::int64_t bound = chosen.cost - margin;
-    if (!singleBytePagesCostMore(bytes, page, chosen.text, bound, alike) ||
-        !doubleBytePagesCostMore(bytes, page, chosen.text, bound, alike))
-        return std::nullopt;
-    return DecodedLine{page, std::move(chosen.text), 0, true, 0, Repairer::Judged{judged.family, judged.cost}};
+    // What the line costs at most (in the family the model walks first,
+    // most often its best) settles most lines: what they cost is plausible,
+    // and no other page may read them the margin better. Only where it does
+    // not is the line judged in full, and asked again.
+    TextModel::Judgement judged = t_.model.judgeInFirstFamily(chosen.text);
+    bool atMost = true;
+    const auto settles = [&] {
+        chosen.cost = judged.cost;
+        alike = bitOf(page);
+        const std::int64_t bound = chosen.cost - margin;
+        return plausible(chosen) && singleBytePagesCostMore(bytes, page, chosen.text, bound, alike) &&
+               doubleBytePagesCostMore(bytes, page, chosen.text, bound, alike);
+    };
+    if (!settles()) {
+        const TextModel::Judgement best = t_.model.judge(chosen.text);
+        if (best.cost == judged.cost)
+            return std::nullopt; // the same question, the same answer
+        judged = best;
+        atMost = false;
+        if (!settles())
+            return std::nullopt;
+    }
+    return DecodedLine{page, std::move(chosen.text), 0, true, 0,
+                       Repairer::Judged{judged.family, judged.cost, atMost}};
 }
 
 bool PageGuesser::singleBytePagesCostMore(std::string_view bytes, unsigned page, std::u32string_view text,

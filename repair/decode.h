@@ -34,7 +34,8 @@ struct DecodedLine {
     bool plausible = true;
     // Bytes at the end left for the part of the line that follows.
     std::size_t unread = 0;
-    // The model's judgement of the text, where reading it took one.
+    // The model's judgement of the text, or what it costs at most
+    // (Judged::atMost), where reading it took one.
     std::optional<Repairer::Judged> judged = std::nullopt;
 };
 

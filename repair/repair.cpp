@@ -627,15 +627,17 @@ bool mostlyCjk(std::u32string_view line)
 }
 
 // Whether such a line is cleared (where it is not, its judgement goes to
-// `judged`, unless it is there already).
-bool plausibleCjk(const TextModel& model, std::u32string_view line, std::optional<TextModel::Judgement>& judged)
+// `judged`, unless it is there already). `atMost`, where known, is what the
+// line costs at most.
+bool plausibleCjk(const TextModel& model, std::u32string_view line, std::optional<TextModel::Judgement>& judged,
+                  std::optional<std::uint32_t> atMost)
 {
     const auto above = std::count_if(line.begin(), line.end(), [](char32_t c) { return c >= 0x80; });
     const auto bound = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(std::uint64_t{plausibleCjkCost} * static_cast<std::uint64_t>(above), TextModel::unbounded));
     if (judged)
         return judged->cost < bound;
-    if (model.costsLess(line, bound))
+    if ((atMost && *atMost < bound) || model.costsLess(line, bound))
         return true;
     judged = model.judge(line);
     return false;
@@ -643,13 +645,15 @@ bool plausibleCjk(const TextModel& model, std::u32string_view line, std::optiona
 
 // Whether the line could hold a garbling (Repairer::suspicious); where the
 // line had to be judged to tell, its judgement goes to `judged` (unless it
-// is known already), for the search to start from.
-bool suspicious(const Tables& t, std::u32string_view line, std::optional<TextModel::Judgement>& judged)
+// is known already), for the search to start from. `atMost`, where known,
+// is what the line costs at most.
+bool suspicious(const Tables& t, std::u32string_view line, std::optional<TextModel::Judgement>& judged,
+                std::optional<std::uint32_t> atMost = std::nullopt)
 {
     const TextModel& model = t.model;
     const auto odd = [](TextModel::Oddity o) { return o.inContext >= oddInContext || o.alone >= oddAlone; };
     // Most such lines look odd: whether they are cleared is asked first.
-    if (mostlyCjk(line) && plausibleCjk(model, line, judged))
+    if (mostlyCjk(line) && plausibleCjk(model, line, judged, atMost))
         return false;
     if (odd(model.oddity(line, TextModel::pooled, t.readable)))
         return true;
@@ -923,9 +927,12 @@ LineRepair Repairer::repair(std::u32string_view line, std::optional<Judged> know
     LineRepair result;
     result.leftAlone = leftAloneBeforehand(line);
     std::optional<TextModel::Judgement> judged;
-    if (known)
+    std::optional<std::uint32_t> atMost;
+    if (known && known->atMost)
+        atMost = known->cost;
+    else if (known)
         judged = TextModel::Judgement{known->family, known->cost};
-    if (!result.leftAlone.empty() || !durerur::suspicious(*tables_, line, judged))
+    if (!result.leftAlone.empty() || !durerur::suspicious(*tables_, line, judged, atMost))
         return result;
     if (mostlyReplaced(*tables_, line)) {
         result.leftAlone = replacedBytes;

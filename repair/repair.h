@@ -44,12 +44,15 @@ public:
     Repairer& operator=(const Repairer&) = delete;
 
     // What the repairer's model made of a line: the family of languages it
-    // reads best in, and its cost there. A PageGuesser gives it with a line
-    // it read (DecodedLine::judged), so that the repair need not judge the
-    // line again.
+    // reads best in, and its cost there; or, with `atMost`, only what it
+    // costs at most (in some family), which is enough to clear most clean
+    // lines. A PageGuesser gives it with a line it read
+    // (DecodedLine::judged), so that the repair need not judge the line
+    // again.
     struct Judged {
         std::size_t family;
         std::uint32_t cost;
+        bool atMost = false;
     };
 
     // One line without its line end, as code points; `judged` where the

@@ -357,7 +357,7 @@ std::uint32_t TextModel::scriptMixCost(const Letters& letters)
 // cost less than the best so far is not walked at all (a Latin family on a
 // Chinese line). Of families that cost the same, the first in the tables
 // is the best, whatever the order they are tried in.
-TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bound, bool anyBelow) const
+TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bound, Until until) const
 {
     // What the line costs at least, in one look per character, settles
     // most lines judged against a bound before anything else is counted.
@@ -381,9 +381,9 @@ TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bo
         if (c < best.cost || (c == best.cost && f < best.family))
             best = {f, c};
     };
-    const auto found = [&] { return anyBelow && best.cost < bound - mix; };
+    const auto found = [&] { return until == Until::anyBelow && best.cost < bound - mix; };
     pass(first); // walked whole or to the bound: the best is some family from here on
-    for (std::size_t f = 0; f < families_ && !found(); ++f)
+    for (std::size_t f = 0; f < families_ && until != Until::firstFamily && !found(); ++f)
         if (f != first)
             pass(f);
     best.cost += mix;
@@ -392,12 +392,17 @@ TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bo
 
 TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bound) const
 {
-    return judge(line, bound, false);
+    return judge(line, bound, Until::best);
+}
+
+TextModel::Judgement TextModel::judgeInFirstFamily(std::u32string_view line) const
+{
+    return judge(line, unbounded, Until::firstFamily);
 }
 
 bool TextModel::costsLess(std::u32string_view line, std::uint32_t bound) const
 {
-    return judge(line, bound, true).cost < bound;
+    return judge(line, bound, Until::anyBelow).cost < bound;
 }
 
 TextModel::Oddity TextModel::oddity(std::u32string_view text, std::size_t family,

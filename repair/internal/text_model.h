@@ -110,6 +110,11 @@ public:
         std::uint32_t cost;
     };
     Judgement judge(std::u32string_view line, std::uint32_t bound = unbounded) const;
+    // The line judged only in the family it can cost least in, the one
+    // judge() walks first and most often the best: its cost is at least
+    // judge()'s, and the same where that family is the best. For a caller
+    // to whom what the line costs at most is enough, most of the time.
+    Judgement judgeInFirstFamily(std::u32string_view line) const;
     // Whether the line costs less than `bound` in some family (judge(line,
     // bound).cost < bound): done at the first family found so.
     bool costsLess(std::u32string_view line, std::uint32_t bound) const;
@@ -167,8 +172,10 @@ private:
     // The bigram's cost in that family's model, or none where the model
     // backs off to the second symbol alone.
     int bigramCost(std::size_t family, Symbol before, Symbol s) const;
-    // judge(), or with `anyBelow` done at the first family below the bound.
-    Judgement judge(std::u32string_view line, std::uint32_t bound, bool anyBelow) const;
+    // judge(), or done at the first family below the bound, or after the
+    // family walked first.
+    enum class Until { best, anyBelow, firstFamily };
+    Judgement judge(std::u32string_view line, std::uint32_t bound, Until until) const;
 
     std::vector<Symbol> symbols_; // per BMP character
     // Per symbol: what being one of the characters a symbol of a kind

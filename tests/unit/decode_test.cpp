@@ -154,7 +154,10 @@ TEST(PageGuesser, SettledReadingIsWhatJudgingEveryPageGives)
             EXPECT_FALSE(switches);
             EXPECT_EQ(settled->text, in->text);
             ASSERT_TRUE(settled->judged);
-            EXPECT_EQ(settled->judged->cost, in->cost);
+            if (settled->judged->atMost)
+                EXPECT_GE(settled->judged->cost, in->cost);
+            else
+                EXPECT_EQ(settled->judged->cost, in->cost);
             PageGuesser::Pages same = 0;
             for (const PageGuesser::Reading& r : all)
                 if (r.text == in->text)
