@@ -34,7 +34,7 @@ TextModel::TextModel()
     findLeastCosts();
 }
 
-// Every model's bigrams into bigramSlots_, in slots for
+// Every model's bigrams into bigramKeys_ and bigramCosts_, in slots for
 // twice the bigrams or more, a power of two.
 void TextModel::hashBigrams()
 {
@@ -46,16 +46,18 @@ void TextModel::hashBigrams()
     while ((std::size_t{1} << bits) < 2 * bigrams)
         ++bits;
     hashShift_ = 32 - bits;
-    bigramSlots_.assign(std::size_t{1} << bits, 0);
+    bigramKeys_.assign(std::size_t{1} << bits, 0);
+    bigramCosts_.assign(std::size_t{1} << bits, 0);
     for (std::size_t family = 0; family < std::size(model::tables); ++family) {
         const model::Table& t = *model::tables[family];
         for (std::size_t first = 0; first < std::size(model::symbols); ++first)
             for (std::uint32_t k = t.firstBegin[first]; k < t.firstBegin[first + 1]; ++k) {
                 const std::uint32_t key = keyOf(family, static_cast<Symbol>(first), t.seconds[k]);
                 std::uint32_t at = slotOf(key, hashShift_);
-                while (bigramSlots_[at] != 0)
-                    at = (at + 1) & (static_cast<std::uint32_t>(bigramSlots_.size()) - 1);
-                bigramSlots_[at] = std::uint64_t{t.bigramCost[k]} << 32 | key;
+                while (bigramKeys_[at] != 0)
+                    at = (at + 1) & (static_cast<std::uint32_t>(bigramKeys_.size()) - 1);
+                bigramKeys_[at] = key;
+                bigramCosts_[at] = t.bigramCost[k];
             }
     }
 }
@@ -167,12 +169,11 @@ TextModel::PerFamily TextModel::familyLeastCosts(std::u32string_view line) const
 inline int TextModel::bigramCost(std::size_t family, Symbol before, Symbol s) const
 {
     const std::uint32_t key = keyOf(family, before, s);
-    const auto mask = static_cast<std::uint32_t>(bigramSlots_.size()) - 1;
+    const auto mask = static_cast<std::uint32_t>(bigramKeys_.size()) - 1;
     for (std::uint32_t at = slotOf(key, hashShift_);; at = (at + 1) & mask) {
-        const std::uint64_t slot = bigramSlots_[at];
-        if (static_cast<std::uint32_t>(slot) == key)
-            return static_cast<int>(slot >> 32);
-        if (slot == 0)
+        if (bigramKeys_[at] == key)
+            return bigramCosts_[at];
+        if (bigramKeys_[at] == 0)
             return -1;
     }
 }

@@ -185,8 +185,7 @@ private:
     Symbol space_;
     // Every model's bigrams in one open-addressed table, looked up for every
     // character judged: a key is the family, the first and the second
-    // symbol, with keyUsed set, in a slot's low 32 bits, and its cost in
-    // the 8 bits above them: one look at memory finds both.
+    // symbol, with keyUsed set; its cost stands at the same index.
     static constexpr std::uint32_t keyUsed = 0x80000000u;
     static constexpr unsigned symbolBits = 13;
     static std::uint32_t keyOf(std::size_t family, Symbol before, Symbol s)
@@ -195,7 +194,8 @@ private:
                std::uint32_t{before} << symbolBits | s;
     }
     static std::uint32_t slotOf(std::uint32_t key, unsigned shift) { return (key * 0x9E3779B1u) >> shift; }
-    std::vector<std::uint64_t> bigramSlots_;
+    std::vector<std::uint32_t> bigramKeys_;
+    std::vector<std::uint8_t> bigramCosts_;
     unsigned hashShift_ = 0;
     // Per symbol, a row of what it costs at least in each family's model,
     // after any symbol, and the least of the row. A text costs at least the
