@@ -135,7 +135,8 @@ std::optional<DecodedLine> PageGuesser::settledReading(std::string_view bytes, u
     // most often its best) settles most lines: what they cost is plausible,
     // and no other page may read them the margin better. Only where it does
     // not is the line judged in full, and asked again.
-    TextModel::Judgement judged = t_.model.judgeInFirstFamily(chosen.text);
+    TextModel::Letters letters{};
+    TextModel::Judgement judged = t_.model.judgeInFirstFamily(chosen.text, &letters);
     bool atMost = true;
     const auto settles = [&] {
         chosen.cost = judged.cost;
@@ -154,7 +155,7 @@ std::optional<DecodedLine> PageGuesser::settledReading(std::string_view bytes, u
             return std::nullopt;
     }
     return DecodedLine{page, std::move(chosen.text), 0, true, 0,
-                       Repairer::Judged{judged.family, judged.cost, atMost}};
+                       Repairer::Judged{judged.family, judged.cost, atMost, TextModel::mostlyCjk(letters)}};
 }
 
 bool PageGuesser::singleBytePagesCostMore(std::string_view bytes, unsigned page, std::u32string_view text,

@@ -617,14 +617,6 @@ namespace {
 // cost as little per character as clean text.
 constexpr std::uint32_t plausibleCjkCost = 90;
 
-// Whether most of the line's letters are Chinese, Japanese or Korean.
-bool mostlyCjk(std::u32string_view line)
-{
-    const TextModel::Letters letters = TextModel::lettersOf(line);
-    const auto of = [&](Script s) { return letters[static_cast<std::size_t>(s)]; };
-    const std::uint32_t cjk = of(Script::han) + of(Script::kana) + of(Script::hangul);
-    return 2 * cjk > std::accumulate(letters.begin(), letters.end(), std::uint32_t{0});
-}
 
 // Whether such a line is cleared (where it is not, its judgement goes to
 // `judged`, unless it is there already). `atMost`, where known, is what the
@@ -648,12 +640,15 @@ bool plausibleCjk(const TextModel& model, std::u32string_view line, std::optiona
 // is known already), for the search to start from. `atMost`, where known,
 // is what the line costs at most.
 bool suspicious(const Tables& t, std::u32string_view line, std::optional<TextModel::Judgement>& judged,
-                std::optional<std::uint32_t> atMost = std::nullopt)
+                std::optional<std::uint32_t> atMost = std::nullopt, std::optional<bool> cjk = std::nullopt)
 {
     const TextModel& model = t.model;
     const auto odd = [](TextModel::Oddity o) { return o.inContext >= oddInContext || o.alone >= oddAlone; };
     // Most such lines look odd: whether they are cleared is asked first.
-    if (mostlyCjk(line) && plausibleCjk(model, line, judged, atMost))
+    // Whether most of the line's letters are Chinese, Japanese or Korean.
+    if (!cjk)
+        cjk = TextModel::mostlyCjk(TextModel::lettersOf(line));
+    if (*cjk && plausibleCjk(model, line, judged, atMost))
         return false;
     if (odd(model.oddity(line, TextModel::pooled, t.readable)))
         return true;
@@ -932,7 +927,8 @@ LineRepair Repairer::repair(std::u32string_view line, std::optional<Judged> know
         atMost = known->cost;
     else if (known)
         judged = TextModel::Judgement{known->family, known->cost};
-    if (!result.leftAlone.empty() || !durerur::suspicious(*tables_, line, judged, atMost))
+    const std::optional<bool> cjk = known ? known->mostlyCjk : std::nullopt;
+    if (!result.leftAlone.empty() || !durerur::suspicious(*tables_, line, judged, atMost, cjk))
         return result;
     if (mostlyReplaced(*tables_, line)) {
         result.leftAlone = replacedBytes;

@@ -53,6 +53,9 @@ public:
         std::size_t family;
         std::uint32_t cost;
         bool atMost = false;
+        // Whether most of its letters are Chinese, Japanese or Korean, where
+        // its letters were counted on the way.
+        std::optional<bool> mostlyCjk = std::nullopt;
     };
 
     // One line without its line end, as code points; `judged` where the

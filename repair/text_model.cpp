@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <numeric>
 
 #include "internal/lanes.h"
 #include "internal/text_model_data.h"
@@ -334,6 +335,13 @@ TextModel::Letters TextModel::lettersOf(std::u32string_view text)
     return letters;
 }
 
+bool TextModel::mostlyCjk(const Letters& letters)
+{
+    const auto of = [&](Script s) { return letters[static_cast<std::size_t>(s)]; };
+    const std::uint32_t cjk = of(Script::han) + of(Script::kana) + of(Script::hangul);
+    return 2 * cjk > std::accumulate(letters.begin(), letters.end(), std::uint32_t{0});
+}
+
 void TextModel::count(Letters& letters, char32_t c, int by)
 {
     const Script s = scriptOf(c);
@@ -358,14 +366,18 @@ std::uint32_t TextModel::scriptMixCost(const Letters& letters)
 // cost less than the best so far is not walked at all (a Latin family on a
 // Chinese line). Of families that cost the same, the first in the tables
 // is the best, whatever the order they are tried in.
-TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bound, Until until) const
+TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bound, Until until,
+                                      Letters* letters) const
 {
     // What the line costs at least, in one look per character, settles
     // most lines judged against a bound before anything else is counted.
     const std::uint32_t atLeast = bound == unbounded ? 0 : leastCost(line, bound);
     if (atLeast >= bound)
         return {pooled, atLeast};
-    const std::uint32_t mix = scriptMixCost(lettersOf(line));
+    const Letters counted = lettersOf(line);
+    if (letters)
+        *letters = counted;
+    const std::uint32_t mix = scriptMixCost(counted);
     if (std::uint64_t{mix} + atLeast >= bound)
         return {pooled, static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{mix} + atLeast, unbounded))};
     const PerFamily least = familyLeastCosts(line);
@@ -396,9 +408,9 @@ TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bo
     return judge(line, bound, Until::best);
 }
 
-TextModel::Judgement TextModel::judgeInFirstFamily(std::u32string_view line) const
+TextModel::Judgement TextModel::judgeInFirstFamily(std::u32string_view line, Letters* letters) const
 {
-    return judge(line, unbounded, Until::firstFamily);
+    return judge(line, unbounded, Until::firstFamily, letters);
 }
 
 bool TextModel::costsLess(std::u32string_view line, std::uint32_t bound) const

@@ -64,6 +64,11 @@ class TextModel {
 public:
     TextModel();
 
+    // How many letters of each script a text holds (lettersOf).
+    using Letters = std::array<std::uint32_t, static_cast<std::size_t>(Script::other) + 1>;
+    // Whether most of them are Chinese, Japanese or Korean.
+    static bool mostlyCjk(const Letters& letters);
+
     // Where a text begins or ends a line, the start or end of the line is
     // part of what is judged.
     struct Ends {
@@ -114,7 +119,9 @@ public:
     // judge() walks first and most often the best: its cost is at least
     // judge()'s, and the same where that family is the best. For a caller
     // to whom what the line costs at most is enough, most of the time.
-    Judgement judgeInFirstFamily(std::u32string_view line) const;
+    // With `letters`, the letters of each script the line holds, counted
+    // on the way.
+    Judgement judgeInFirstFamily(std::u32string_view line, Letters* letters = nullptr) const;
     // Whether the line costs less than `bound` in some family (judge(line,
     // bound).cost < bound): done at the first family found so.
     bool costsLess(std::u32string_view line, std::uint32_t bound) const;
@@ -137,7 +144,6 @@ public:
     // letters of scripts other than the one most of them are in (how rare
     // such lines are; part of a line's judgement). count() adds `c` `by`
     // times to `letters`, or takes it away where `by` is negative.
-    using Letters = std::array<std::uint32_t, static_cast<std::size_t>(Script::other) + 1>;
     static Letters lettersOf(std::u32string_view text);
     static void count(Letters& letters, char32_t c, int by);
     static std::uint32_t scriptMixCost(const Letters& letters);
@@ -175,7 +181,9 @@ private:
     // judge(), or done at the first family below the bound, or after the
     // family walked first.
     enum class Until { best, anyBelow, firstFamily };
-    Judgement judge(std::u32string_view line, std::uint32_t bound, Until until) const;
+    // `letters`, where given, gets the letters of each script the line
+    // holds, where the judgement got as far as counting them.
+    Judgement judge(std::u32string_view line, std::uint32_t bound, Until until, Letters* letters = nullptr) const;
 
     std::vector<Symbol> symbols_; // per BMP character
     // Per symbol: what being one of the characters a symbol of a kind
