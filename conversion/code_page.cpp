@@ -145,11 +145,24 @@ CodePage::Code CodePage::codeOfBytes(const std::string& bytes) const
     return c;
 }
 
+CodePage::Units& CodePage::units() const
+{
+    if (Units* units = tables_->units.load(std::memory_order_acquire))
+        return *units;
+    // Two threads may make it at once: one table is kept, the other let go.
+    auto made = std::make_unique<Units>();
+    Units* kept = nullptr;
+    if (tables_->units.compare_exchange_strong(kept, made.get(), std::memory_order_acq_rel,
+                                               std::memory_order_acquire))
+        return *made.release();
+    return *kept;
+}
+
 std::uint64_t CodePage::fillUnit(char16_t unit) const
 {
     // Two threads may fill the same entry; both find the same answer.
     const std::uint64_t packed = pack(codeOfBytes(encodeUncached(std::u16string_view(&unit, 1))));
-    tables_->units[unit].store(packed, std::memory_order_relaxed);
+    units().packed[unit].store(packed, std::memory_order_relaxed);
     return packed;
 }
 

@@ -98,7 +98,8 @@ public:
     {
         // Relaxed order is enough: an entry is one word, written whole, and
         // nothing else is published with it.
-        std::uint64_t packed = tables_->units[unit].load(std::memory_order_relaxed);
+        const Units* units = tables_->units.load(std::memory_order_acquire);
+        std::uint64_t packed = units ? units->packed[unit].load(std::memory_order_relaxed) : 0;
         if (packed == 0) [[unlikely]]
             packed = fillUnit(unit);
         return unpack(packed);
@@ -133,11 +134,20 @@ private:
     std::optional<std::u16string> decodeStrictNative(std::string_view bytes) const;
 
     // The answers kept: per BMP unit its Code packed in 64 bits (0 while not
-    // yet asked), per byte its character.
+    // yet asked), in a table made when the first is asked (half a MiB, which
+    // a program that only reads bytes never needs); per byte its character.
+    struct Units {
+        std::atomic<std::uint64_t> packed[0x10000];
+    };
     struct Tables {
-        std::atomic<std::uint64_t> units[0x10000];
+        Tables() = default;
+        Tables(const Tables&) = delete;
+        Tables& operator=(const Tables&) = delete;
+        ~Tables() { delete units.load(std::memory_order_acquire); }
+        std::atomic<Units*> units{nullptr};
         char16_t bytes[0x100];
     };
+    Units& units() const;
     static Code unpack(std::uint64_t packed)
     {
         Code c;
