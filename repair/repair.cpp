@@ -592,8 +592,13 @@ Repairer::Repairer()
 
     t->readable.assign(0x10000, false);
     t->readable[replacementCharacter] = true;
-    for (const Tables::Pair& pair : t->pairs) {
-        const std::vector<std::uint16_t>& bytesOf = t->pages[pair.read].bytesOf;
+    std::vector<bool> reading(t->pages.size(), false); // each page that reads some pair, once
+    for (const Tables::Pair& pair : t->pairs)
+        reading[pair.read] = true;
+    for (std::size_t page = 0; page < t->pages.size(); ++page) {
+        if (!reading[page])
+            continue;
+        const std::vector<std::uint16_t>& bytesOf = t->pages[page].bytesOf;
         for (std::size_t c = 0x80; c < bytesOf.size(); ++c)
             if (bytesOf[c] != 0)
                 t->readable[c] = true;
