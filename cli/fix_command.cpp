@@ -172,8 +172,8 @@ int fixFilter(const CommandRun& run)
     const PageGuesser guesser(repairer);
     LineDecoder decoder(guesser);
     LineFixer fixer(repairer, run);
+    LineDecoder::Line settled; // kept from line to line, for its memory
     const auto writeSettled = [&] {
-        LineDecoder::Line settled;
         while (decoder.next(settled)) {
             if (settled.utf8)
                 fixer.line(settled.bytes, settled.end);
