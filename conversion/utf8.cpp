@@ -38,7 +38,7 @@ namespace {
 // at p[0] (at least 0x80), with `left` bytes there; 0 where it is
 // ill-formed: a stray or missing continuation byte, an overlong form, an
 // encoded surrogate or a value beyond U+10FFFF.
-std::size_t sequenceLength(const unsigned char* p, std::size_t left)
+[[gnu::always_inline]] inline std::size_t sequenceLength(const unsigned char* p, std::size_t left)
 {
     const unsigned char b0 = p[0];
     if (b0 < 0xC2) // a continuation byte, or an overlong two-byte form
@@ -223,14 +223,33 @@ void codePointsOf(std::string_view utf8, std::u32string& out)
     // Never more code points than bytes: written in place, then cut.
     out.resize(utf8.size());
     char32_t* next = out.data();
-    for (std::size_t k = 0; k < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[k]);
-        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? b : b & (0x7Fu >> length);
-        for (std::size_t j = 1; j < length && k + j < utf8.size(); ++j)
-            c = (c << 6) | (static_cast<unsigned char>(utf8[k + j]) & 0x3Fu);
-        *next++ = c;
-        k += length;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const unsigned char* const end = p + utf8.size();
+    const auto trail = [&](std::size_t j) { return p + j < end ? p[j] & 0x3Fu : 0u; };
+    while (p < end) {
+        // ASCII eight bytes at a time, and each length of character in a
+        // branch of its own.
+        if (end - p >= 8 && asciiWord(p)) {
+            for (int i = 0; i < 8; ++i)
+                next[i] = p[i];
+            next += 8;
+            p += 8;
+            continue;
+        }
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            *next++ = b;
+            ++p;
+        } else if (b < 0xE0) {
+            *next++ = (b & 0x1Fu) << 6 | trail(1);
+            p += 2;
+        } else if (b < 0xF0) {
+            *next++ = (b & 0x0Fu) << 12 | trail(1) << 6 | trail(2);
+            p += 3;
+        } else {
+            *next++ = (b & 0x07u) << 18 | trail(1) << 12 | trail(2) << 6 | trail(3);
+            p += 4;
+        }
     }
     out.resize(static_cast<std::size_t>(next - out.data()));
 }
