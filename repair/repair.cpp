@@ -627,16 +627,16 @@ constexpr std::uint32_t plausibleCjkCost = 90;
 // `judged`, unless it is there already). `atMost`, where known, is what the
 // line costs at most.
 bool plausibleCjk(const TextModel& model, std::u32string_view line, std::optional<TextModel::Judgement>& judged,
-                  std::optional<std::uint32_t> atMost)
+                  std::optional<std::uint32_t> atMost, const std::optional<TextModel::Letters>& letters)
 {
     const auto above = std::count_if(line.begin(), line.end(), [](char32_t c) { return c >= 0x80; });
     const auto bound = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(std::uint64_t{plausibleCjkCost} * static_cast<std::uint64_t>(above), TextModel::unbounded));
     if (judged)
         return judged->cost < bound;
-    if ((atMost && *atMost < bound) || model.costsLess(line, bound))
+    if ((atMost && *atMost < bound) || model.costsLess(line, bound, letters ? &*letters : nullptr))
         return true;
-    judged = model.judge(line);
+    judged = letters ? model.judge(line, *letters) : model.judge(line);
     return false;
 }
 
@@ -649,11 +649,14 @@ bool suspicious(const Tables& t, std::u32string_view line, std::optional<TextMod
 {
     const TextModel& model = t.model;
     const auto odd = [](TextModel::Oddity o) { return o.inContext >= oddInContext || o.alone >= oddAlone; };
-    // Most such lines look odd: whether they are cleared is asked first.
-    // Whether most of the line's letters are Chinese, Japanese or Korean.
-    if (!cjk)
-        cjk = TextModel::mostlyCjk(TextModel::lettersOf(line));
-    if (*cjk && plausibleCjk(model, line, judged, atMost))
+    // Whether most of the line's letters are Chinese, Japanese or Korean
+    // (most such lines look odd: whether they are cleared is asked first).
+    std::optional<TextModel::Letters> letters;
+    if (!cjk) {
+        letters = TextModel::lettersOf(line);
+        cjk = TextModel::mostlyCjk(*letters);
+    }
+    if (*cjk && plausibleCjk(model, line, judged, atMost, letters))
         return false;
     if (odd(model.oddity(line, TextModel::pooled, t.readable)))
         return true;

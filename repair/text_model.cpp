@@ -367,14 +367,14 @@ std::uint32_t TextModel::scriptMixCost(const Letters& letters)
 // Chinese line). Of families that cost the same, the first in the tables
 // is the best, whatever the order they are tried in.
 TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bound, Until until,
-                                      Letters* letters) const
+                                      Letters* letters, const Letters* known) const
 {
     // What the line costs at least, in one look per character, settles
     // most lines judged against a bound before anything else is counted.
     const std::uint32_t atLeast = bound == unbounded ? 0 : leastCost(line, bound);
     if (atLeast >= bound)
         return {pooled, atLeast};
-    const Letters counted = lettersOf(line);
+    const Letters counted = known ? *known : lettersOf(line);
     if (letters)
         *letters = counted;
     const std::uint32_t mix = scriptMixCost(counted);
@@ -413,9 +413,14 @@ TextModel::Judgement TextModel::judgeInFirstFamily(std::u32string_view line, Let
     return judge(line, unbounded, Until::firstFamily, letters);
 }
 
-bool TextModel::costsLess(std::u32string_view line, std::uint32_t bound) const
+bool TextModel::costsLess(std::u32string_view line, std::uint32_t bound, const Letters* letters) const
 {
-    return judge(line, bound, Until::anyBelow).cost < bound;
+    return judge(line, bound, Until::anyBelow, nullptr, letters).cost < bound;
+}
+
+TextModel::Judgement TextModel::judge(std::u32string_view line, const Letters& letters) const
+{
+    return judge(line, unbounded, Until::best, nullptr, &letters);
 }
 
 TextModel::Oddity TextModel::oddity(std::u32string_view text, std::size_t family,

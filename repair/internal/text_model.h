@@ -124,7 +124,10 @@ public:
     Judgement judgeInFirstFamily(std::u32string_view line, Letters* letters = nullptr) const;
     // Whether the line costs less than `bound` in some family (judge(line,
     // bound).cost < bound): done at the first family found so.
-    bool costsLess(std::u32string_view line, std::uint32_t bound) const;
+    // With `letters`, the line's letters (lettersOf), which are then not
+    // counted again.
+    bool costsLess(std::u32string_view line, std::uint32_t bound, const Letters* letters = nullptr) const;
+    Judgement judge(std::u32string_view line, const Letters& letters) const;
     std::uint32_t lineCost(std::u32string_view line, std::uint32_t bound = unbounded) const
     {
         return judge(line, bound).cost;
@@ -183,7 +186,9 @@ private:
     enum class Until { best, anyBelow, firstFamily };
     // `letters`, where given, gets the letters of each script the line
     // holds, where the judgement got as far as counting them.
-    Judgement judge(std::u32string_view line, std::uint32_t bound, Until until, Letters* letters = nullptr) const;
+    // `known`, where given, is the line's letters.
+    Judgement judge(std::u32string_view line, std::uint32_t bound, Until until, Letters* letters = nullptr,
+                    const Letters* known = nullptr) const;
 
     std::vector<Symbol> symbols_; // per BMP character
     // Per symbol: what being one of the characters a symbol of a kind
