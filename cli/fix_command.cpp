@@ -28,11 +28,11 @@ public:
     }
 
     // One whole line of well-formed UTF-8, `end` its line break (empty for
-    // the last line without one).
-    void line(std::string_view text, std::string_view end)
+    // the last line without one); `points`, where given, its code points.
+    void line(std::string_view text, std::string_view end, const std::u32string* points = nullptr)
     {
         ++number_;
-        const LineRepair repair = repairer_.repair(text);
+        const LineRepair repair = points ? repairer_.repair(*points) : repairer_.repair(text);
         if (repair.changed) {
             writeText(repair.text);
             if (explain_)
@@ -173,6 +173,7 @@ int fixFilter(const CommandRun& run)
     LineDecoder decoder(guesser);
     LineFixer fixer(repairer, run);
     LineDecoder::Line settled; // kept from line to line, for its memory
+    std::u32string points;     // the same
     const auto writeSettled = [&] {
         while (decoder.next(settled)) {
             if (settled.utf8)
@@ -188,8 +189,11 @@ int fixFilter(const CommandRun& run)
     LineReader::Line line;
     while (lines.next(line)) {
         if (line.part == LineReader::Line::Part::whole) {
-            if (decoder.idle() && isUtf8(line.text)) {
-                fixer.line(line.text, line.end);
+            // A line of UTF-8 with none waiting before it is repaired at
+            // once, checked and taken to code points in one pass.
+            const bool ascii = decoder.idle() && isAscii(line.text);
+            if (ascii || (decoder.idle() && codePointsOfUtf8(line.text, points))) {
+                fixer.line(line.text, line.end, ascii ? nullptr : &points);
                 continue;
             }
             decoder.add(line.text, line.end);

@@ -254,6 +254,47 @@ void codePointsOf(std::string_view utf8, std::u32string& out)
     out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
+bool codePointsOfUtf8(std::string_view bytes, std::u32string& out)
+{
+    out.resize(bytes.size());
+    char32_t* next = out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    while (p < end) {
+        if (end - p >= 8 && asciiWord(p)) {
+            for (int i = 0; i < 8; ++i)
+                next[i] = p[i];
+            next += 8;
+            p += 8;
+            continue;
+        }
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            *next++ = b;
+            ++p;
+            continue;
+        }
+        switch (sequenceLength(p, static_cast<std::size_t>(end - p))) {
+        case 2:
+            *next++ = (b & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+            p += 2;
+            break;
+        case 3:
+            *next++ = (b & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+            p += 3;
+            break;
+        case 4:
+            *next++ = (b & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+            p += 4;
+            break;
+        default:
+            return false;
+        }
+    }
+    out.resize(static_cast<std::size_t>(next - out.data()));
+    return true;
+}
+
 std::u32string codePointsOf(std::string_view utf8)
 {
     std::u32string out;
