@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
-#include <numeric>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -622,10 +621,9 @@ namespace {
 // cost as little per character as clean text.
 constexpr std::uint32_t plausibleCjkCost = 90;
 
-
 // Whether such a line is cleared (where it is not, its judgement goes to
 // `judged`, unless it is there already). `atMost`, where known, is what the
-// line costs at most.
+// line costs at most; `letters`, where known, its letters.
 bool plausibleCjk(const TextModel& model, std::u32string_view line, std::optional<TextModel::Judgement>& judged,
                   std::optional<std::uint32_t> atMost, const std::optional<TextModel::Letters>& letters)
 {
@@ -643,7 +641,7 @@ bool plausibleCjk(const TextModel& model, std::u32string_view line, std::optiona
 // Whether the line could hold a garbling (Repairer::suspicious); where the
 // line had to be judged to tell, its judgement goes to `judged` (unless it
 // is known already), for the search to start from. `atMost`, where known,
-// is what the line costs at most.
+// is what the line costs at most, and `cjk` whether it is mostly CJK.
 bool suspicious(const Tables& t, std::u32string_view line, std::optional<TextModel::Judgement>& judged,
                 std::optional<std::uint32_t> atMost = std::nullopt, std::optional<bool> cjk = std::nullopt)
 {

@@ -286,10 +286,6 @@ const std::array<Lanes, static_cast<std::size_t>(Script::other) + 1> oneLetterOf
     return ones;
 }();
 
-} // namespace
-
-namespace {
-
 // Where the first largest and the first smallest of `values` stand, as
 // max_element and min_element find them, but comparing values held in a
 // register: through a pointer to the best so far, each comparison waits

@@ -127,6 +127,7 @@ public:
     // With `letters`, the line's letters (lettersOf), which are then not
     // counted again.
     bool costsLess(std::u32string_view line, std::uint32_t bound, const Letters* letters = nullptr) const;
+    // judge() of a line whose letters are known.
     Judgement judge(std::u32string_view line, const Letters& letters) const;
     std::uint32_t lineCost(std::u32string_view line, std::uint32_t bound = unbounded) const
     {
@@ -182,11 +183,10 @@ private:
     // backs off to the second symbol alone.
     int bigramCost(std::size_t family, Symbol before, Symbol s) const;
     // judge(), or done at the first family below the bound, or after the
-    // family walked first.
+    // family walked first. `known`, where given, is the line's letters;
+    // `letters`, where given, gets them, where the judgement got as far as
+    // counting them.
     enum class Until { best, anyBelow, firstFamily };
-    // `letters`, where given, gets the letters of each script the line
-    // holds, where the judgement got as far as counting them.
-    // `known`, where given, is the line's letters.
     Judgement judge(std::u32string_view line, std::uint32_t bound, Until until, Letters* letters = nullptr,
                     const Letters* known = nullptr) const;
 
