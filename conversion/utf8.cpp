@@ -69,6 +69,48 @@ bool asciiWord(const unsigned char* p)
     return (word & 0x8080808080808080u) == 0;
 }
 
+// Reads the well-formed UTF-8 at `p` (up to `end`), handing each code point
+// to `put`, ASCII eight bytes at a time, while `more()` holds. Returns where
+// it stopped: at the end, where `more()` failed, or at an ill-formed
+// character (`illFormed` is then set).
+template <class More, class Put>
+const unsigned char* readUtf8(const unsigned char* p, const unsigned char* end, More more, Put put, bool& illFormed)
+{
+    while (p < end && more()) {
+        // Most text is mostly ASCII.
+        if (end - p >= 8 && asciiWord(p)) {
+            for (int i = 0; i < 8; ++i)
+                put(char32_t{p[i]});
+            p += 8;
+            continue;
+        }
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            put(char32_t{b});
+            ++p;
+            continue;
+        }
+        switch (sequenceLength(p, static_cast<std::size_t>(end - p))) {
+        case 2:
+            put((b & 0x1Fu) << 6 | (p[1] & 0x3Fu));
+            p += 2;
+            break;
+        case 3:
+            put((b & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu));
+            p += 3;
+            break;
+        case 4:
+            put((b & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu));
+            p += 4;
+            break;
+        default:
+            illFormed = true;
+            return p;
+        }
+    }
+    return p;
+}
+
 } // namespace
 
 Utf8Part decodeUtf8Part(std::string_view& utf8, char16_t* out, std::size_t capacity)
@@ -78,49 +120,21 @@ Utf8Part decodeUtf8Part(std::string_view& utf8, char16_t* out, std::size_t capac
     char16_t* o = out;
     // Room for eight units (an ASCII run) or one pair is kept free below it.
     char16_t* const oLimit = out + capacity - 8;
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const unsigned char* const end = p + utf8.size();
-    auto done = [&](bool illFormed = false) {
-        utf8.remove_prefix(static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(utf8.data())));
-        return Utf8Part{static_cast<std::size_t>(o - out), illFormed};
-    };
-    while (p < end && o <= oLimit) {
-        // ASCII eight bytes at a time: most text is mostly ASCII.
-        if (end - p >= 8 && asciiWord(p)) {
-            for (int i = 0; i < 8; ++i)
-                o[i] = p[i];
-            o += 8;
-            p += 8;
-            continue;
-        }
-        const unsigned char b0 = *p;
-        if (b0 < 0x80) {
-            *o++ = b0;
-            ++p;
-            continue;
-        }
-        switch (sequenceLength(p, static_cast<std::size_t>(end - p))) {
-        case 2:
-            *o++ = static_cast<char16_t>(((b0 & 0x1Fu) << 6) | (p[1] & 0x3Fu));
-            p += 2;
-            break;
-        case 3:
-            *o++ = static_cast<char16_t>(((b0 & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu));
-            p += 3;
-            break;
-        case 4: {
-            const std::uint32_t cp = ((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) |
-                                     ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
-            *o++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            *o++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-            p += 4;
-            break;
-        }
-        default:
-            return done(true);
-        }
-    }
-    return done();
+    const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
+    bool illFormed = false;
+    const unsigned char* const stop = readUtf8(
+        begin, begin + utf8.size(), [&] { return o <= oLimit; },
+        [&](char32_t c) {
+            if (c < 0x10000) {
+                *o++ = static_cast<char16_t>(c);
+            } else {
+                *o++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                *o++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            }
+        },
+        illFormed);
+    utf8.remove_prefix(static_cast<std::size_t>(stop - begin));
+    return Utf8Part{static_cast<std::size_t>(o - out), illFormed};
 }
 
 std::optional<std::u16string> fromUtf8(std::string_view utf8)
@@ -256,43 +270,14 @@ void codePointsOf(std::string_view utf8, std::u32string& out)
 
 bool codePointsOfUtf8(std::string_view bytes, std::u32string& out)
 {
+    // Never more code points than bytes: written in place, then cut.
     out.resize(bytes.size());
     char32_t* next = out.data();
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* const end = p + bytes.size();
-    while (p < end) {
-        if (end - p >= 8 && asciiWord(p)) {
-            for (int i = 0; i < 8; ++i)
-                next[i] = p[i];
-            next += 8;
-            p += 8;
-            continue;
-        }
-        const unsigned char b = *p;
-        if (b < 0x80) {
-            *next++ = b;
-            ++p;
-            continue;
-        }
-        switch (sequenceLength(p, static_cast<std::size_t>(end - p))) {
-        case 2:
-            *next++ = (b & 0x1Fu) << 6 | (p[1] & 0x3Fu);
-            p += 2;
-            break;
-        case 3:
-            *next++ = (b & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-            p += 3;
-            break;
-        case 4:
-            *next++ = (b & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
-            p += 4;
-            break;
-        default:
-            return false;
-        }
-    }
+    const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    bool illFormed = false;
+    readUtf8(begin, begin + bytes.size(), [] { return true; }, [&](char32_t c) { *next++ = c; }, illFormed);
     out.resize(static_cast<std::size_t>(next - out.data()));
-    return true;
+    return !illFormed;
 }
 
 std::u32string codePointsOf(std::string_view utf8)
