@@ -173,24 +173,13 @@ bool isAscii(std::string_view bytes)
 
 std::size_t wellFormedUtf8Length(std::string_view utf8)
 {
-    // Checked, not decoded: ASCII eight bytes at a time, and each other
-    // character by its length.
+    // Checked, not decoded: with nothing to put, the reading of each
+    // character's value falls away.
     const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
-    const unsigned char* const end = begin + utf8.size();
-    const unsigned char* p = begin;
-    while (p < end) {
-        if (end - p >= 8 && asciiWord(p)) {
-            p += 8;
-        } else if (*p < 0x80) {
-            ++p;
-        } else {
-            const std::size_t length = sequenceLength(p, static_cast<std::size_t>(end - p));
-            if (length == 0)
-                break;
-            p += length;
-        }
-    }
-    return static_cast<std::size_t>(p - begin);
+    bool illFormed = false;
+    const unsigned char* const stop =
+        readUtf8(begin, begin + utf8.size(), [] { return true; }, [](char32_t) {}, illFormed);
+    return static_cast<std::size_t>(stop - begin);
 }
 
 void appendUtf8(std::u16string_view utf16, std::string& out)
@@ -234,38 +223,7 @@ std::string toUtf8(std::u16string_view utf16)
 
 void codePointsOf(std::string_view utf8, std::u32string& out)
 {
-    // Never more code points than bytes: written in place, then cut.
-    out.resize(utf8.size());
-    char32_t* next = out.data();
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const unsigned char* const end = p + utf8.size();
-    const auto trail = [&](std::size_t j) { return p + j < end ? p[j] & 0x3Fu : 0u; };
-    while (p < end) {
-        // ASCII eight bytes at a time, and each length of character in a
-        // branch of its own.
-        if (end - p >= 8 && asciiWord(p)) {
-            for (int i = 0; i < 8; ++i)
-                next[i] = p[i];
-            next += 8;
-            p += 8;
-            continue;
-        }
-        const unsigned char b = *p;
-        if (b < 0x80) {
-            *next++ = b;
-            ++p;
-        } else if (b < 0xE0) {
-            *next++ = (b & 0x1Fu) << 6 | trail(1);
-            p += 2;
-        } else if (b < 0xF0) {
-            *next++ = (b & 0x0Fu) << 12 | trail(1) << 6 | trail(2);
-            p += 3;
-        } else {
-            *next++ = (b & 0x07u) << 18 | trail(1) << 12 | trail(2) << 6 | trail(3);
-            p += 4;
-        }
-    }
-    out.resize(static_cast<std::size_t>(next - out.data()));
+    codePointsOfUtf8(utf8, out);
 }
 
 bool codePointsOfUtf8(std::string_view bytes, std::u32string& out)

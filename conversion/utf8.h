@@ -120,8 +120,8 @@ std::u32string codePointsOf(std::string_view utf8);
 // The same into `out`, which keeps its storage from call to call.
 void codePointsOf(std::string_view utf8, std::u32string& out);
 // Whether `bytes` are well-formed UTF-8 (isUtf8), and their code points
-// into `out` where they are, in one pass (where not, `out` holds nothing
-// of use).
+// into `out`, in one pass (where they are not, the code points of the
+// well-formed start).
 bool codePointsOfUtf8(std::string_view bytes, std::u32string& out);
 
 // The code points of UTF-16; a lone surrogate stays as it is.
