@@ -32,8 +32,8 @@ Found detect(const PageGuesser& guesser, TextSource& source)
     LineReader lines(source, maxJudged, "", LineReader::Bytes::any);
     Found found;
     std::uint64_t utf8Lines = 0;
-    LineDecoder::Line settled; // kept from line to line, for its memory
     const auto count = [&] {
+        LineDecoder::Line settled;
         while (decoder.next(settled)) {
             if (isAscii(settled.bytes))
                 ++found.asciiLines;

@@ -172,9 +172,9 @@ int fixFilter(const CommandRun& run)
     const PageGuesser guesser(repairer);
     LineDecoder decoder(guesser);
     LineFixer fixer(repairer, run);
-    LineDecoder::Line settled; // kept from line to line, for its memory
-    std::u32string points;     // the same
+    std::u32string points; // a line's code points, kept from line to line for its memory
     const auto writeSettled = [&] {
+        LineDecoder::Line settled;
         while (decoder.next(settled)) {
             if (settled.utf8)
                 fixer.line(settled.bytes, settled.end);

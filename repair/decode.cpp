@@ -54,11 +54,9 @@ std::size_t rank(unsigned page)
 // `bytes` read in `page`, each byte it cannot read as U+FFFD, straight into
 // the text, for every page a line may be in; `loneLead`, where given, says
 // whether they end in a lead byte read alone (its trail may be to come).
-PageGuesser::Reading readIn(const PageTable& page, std::string_view bytes, bool* loneLead = nullptr,
-                           std::u32string storage = {})
+PageGuesser::Reading readIn(const PageTable& page, std::string_view bytes, bool* loneLead = nullptr)
 {
-    storage.resize(bytes.size());
-    PageGuesser::Reading r{page.number, std::move(storage), 0, 0};
+    PageGuesser::Reading r{page.number, std::u32string(bytes.size(), U'\0'), 0, 0};
     std::size_t n = 0;       // characters read
     unsigned lastLength = 0; // the bytes the last of them took
     for (std::size_t i = 0; i < bytes.size(); ++n) {
@@ -125,12 +123,12 @@ unsigned PageGuesser::pageOf(Pages bit)
 }
 
 std::optional<DecodedLine> PageGuesser::settledReading(std::string_view bytes, unsigned page, std::int64_t margin,
-                                                       Pages& alike, std::u32string storage) const
+                                                       Pages& alike) const
 {
     const PageTable* table = t_.page(page);
     if (!table || page == gb18030)
         return std::nullopt;
-    Reading chosen = readIn(*table, bytes, nullptr, std::move(storage));
+    Reading chosen = readIn(*table, bytes);
     if (chosen.replaced > 0)
         return std::nullopt;
     // What the line costs at most (in the family the model walks first,
@@ -353,13 +351,7 @@ bool clear(const std::vector<Reading>& readings)
 
 void LineDecoder::add(std::string_view bytes, std::string_view end)
 {
-    // In the storage of a line handed out before, where there is one.
-    Line line = std::move(spare_);
-    line.bytes.assign(bytes);
-    line.end.assign(end);
-    line.utf8 = isUtf8(bytes);
-    std::u32string storage = std::move(line.decoded.text);
-    line.decoded = {};
+    Line line{std::string(bytes), std::string(end), isUtf8(bytes), {}};
     if (line.utf8) {
         (waiting_.empty() ? ready_ : waiting_).push_back(std::move(line));
         return;
@@ -370,9 +362,9 @@ void LineDecoder::add(std::string_view bytes, std::string_view end)
         // context as it is.
         Pages pages = 0;
         const unsigned page = PageGuesser::pageOf(context_);
-        if (std::optional<DecodedLine> d = guesser_.settledReading(bytes, page, switchMargin, pages, std::move(storage))) {
+        if (std::optional<DecodedLine> d = guesser_.settledReading(bytes, page, switchMargin, pages)) {
             line.decoded = std::move(*d);
-            countRead(pages);
+            ++linesRead_[pages];
             ready_.push_back(std::move(line));
             return;
         }
@@ -408,19 +400,9 @@ bool LineDecoder::next(Line& line)
 {
     if (ready_.empty())
         return false;
-    // The caller's last line is kept, for its storage.
-    std::swap(line, ready_.front());
-    spare_ = std::move(ready_.front());
+    line = std::move(ready_.front());
     ready_.pop_front();
     return true;
-}
-
-void LineDecoder::countRead(Pages pages)
-{
-    // Most lines are read alike, by the same pages as the line before.
-    if (lastRead_ == linesRead_.end() || lastRead_->first != pages)
-        lastRead_ = linesRead_.try_emplace(pages, 0).first;
-    ++lastRead_->second;
 }
 
 std::map<unsigned, std::uint64_t> LineDecoder::linesPerPage() const
@@ -466,11 +448,11 @@ void LineDecoder::settle(Line& line, const std::vector<Reading>& readings)
             main = readings[0].page;
         line.decoded = guesser_.read(line.bytes, main);
         line.decoded.plausible = false;
-        countRead(bitOf(main));
+        ++linesRead_[bitOf(main)];
         return;
     }
     line.decoded = {chosen->page, chosen->text, chosen->replaced, true};
-    countRead(alike(readings, *chosen));
+    ++linesRead_[alike(readings, *chosen)];
 }
 
 // The lines waiting are read with the context found, or without any.

@@ -73,9 +73,8 @@ public:
     // over the bytes that keeps no text. `alike` gets the pages that read
     // the line the same. Nothing where that does not tell (then readings()
     // does).
-    // `storage` may bring a string whose memory the text is read into.
     std::optional<DecodedLine> settledReading(std::string_view bytes, unsigned page, std::int64_t margin,
-                                              Pages& alike, std::u32string storage = {}) const;
+                                              Pages& alike) const;
 
     // The line read in `page`, which must be a candidate. With `more`, the
     // bytes are part of a longer line that goes on: a lead byte at their
@@ -133,8 +132,6 @@ public:
     static constexpr std::size_t maxWaitingBytes = std::size_t{1} << 20;
 
     explicit LineDecoder(const PageGuesser& guesser) : guesser_(guesser) {}
-    LineDecoder(const LineDecoder&) = delete; // it holds an iterator into itself
-    LineDecoder& operator=(const LineDecoder&) = delete;
 
     struct Line {
         std::string bytes; // as it came, without its end
@@ -173,14 +170,8 @@ private:
     std::deque<Line> waiting_;
     std::size_t waitingBytes_ = 0;
     std::deque<Line> ready_;
-    // Lines read, by the set of pages that read each alike; the entry last
-    // counted.
+    // Lines read, by the set of pages that read each alike.
     std::map<Pages, std::uint64_t> linesRead_;
-    std::map<Pages, std::uint64_t>::iterator lastRead_ = linesRead_.end();
-    void countRead(Pages pages);
-    // The last line handed out by next(), whose memory the next line added
-    // takes.
-    Line spare_;
 };
 
 } // namespace durerur
