@@ -505,13 +505,17 @@ constexpr std::uint32_t oddAlone = 120;
 // text is garbled so than UTF-8 read as 1252, ISO-8859-1 or 936 (the common
 // garblings, which cost nothing). Chosen on the tuning half of
 // `make bench-fix`: the least, in steps of half a nat, that keeps its clean
-// lines, short and mixed ones included, as they are (at 6 nats for letters
-// for letters, "£129.20 połączenie" reads as 1250's Ł).
+// lines, short and mixed ones included, as they are. Letters for letters
+// was chosen so again once the models learned what signs cost from all the
+// text (it was 6.5 nats, where "£129.20 połączenie" read as 1250's Ł at 6):
+// the tuning half stays clean down to 2 nats, but at 3.5 the clean texts of
+// the unit rows, chosen to trip repairers, do not ("Ôôô VIDA MINHA" reads
+// as 1251), so 4.
 struct PriorCost {
     std::int64_t utf8AsOther = 20;          // UTF-8 read as 950, 932, 949, 1250, 1251...
     std::int64_t doubleByteAsSingle = 80;   // GBK, Big5... read as 1252: two symbols make a character
     std::int64_t doubleByteAsDouble = 30;   // GBK read as Big5...
-    std::int64_t singleByte = 65;           // 1250 read as 1252...: letters for letters
+    std::int64_t singleByte = 40;           // 1250 read as 1252...: letters for letters
 };
 constexpr PriorCost priorCosts;
 

@@ -13,7 +13,7 @@ another. They are learned from Debian's text packages (scripts/install-deps.sh
 --text-model installs them): the man pages of manpages and manpages-{cs,da,
 de,el,es,fr,hu,it,ja,nb,pl,pt-br,ro,ru,sv,vi,zh}, the Korean man pages and
 Debian FAQ, the Chinese poems of fortunes-zh, the fortunes in English,
-Czech, German, Spanish, Italian, Polish and Russian, and for Estonian the
+Czech, German, Spanish, Italian, Polish, Portuguese (fortunes-br) and Russian, and for Estonian the
 words of myspell-et; each language's share is
 capped so that no language outweighs the others. Chinese characters that the
 text does not hold often are counted from Unihan's ranking by use
@@ -161,12 +161,14 @@ def language_lines():
                        for l in corpus.fortune_lines(f'/usr/share/games/fortunes/{n}'))
     yield 'ko-faq', (l for p in sorted(glob.glob('/usr/share/doc/debian/FAQ/ko/*.html'))
                      for l in corpus.html_lines(p))
-    # Prose with the symbols and capitals that man pages seldom hold.
+    # Prose with the symbols and capitals that man pages seldom hold. The
+    # Brazilian fortunes lie among the English ones.
     for lang in ('', 'cs', 'de', 'es', 'it', 'pl', 'ru'):
         paths = sorted(p for p in glob.glob(f'/usr/share/games/fortunes/{lang}/*')
                        if os.path.isfile(p) and not p.endswith(('.dat', '.u8'))
-                       and os.path.basename(p) not in ('tang300', 'song100', 'chinese'))
+                       and os.path.basename(p) not in ('tang300', 'song100', 'chinese', 'brasil'))
         yield f'{lang or "en"}-fortunes', (l for p in paths for l in corpus.fortune_lines(p) if l != '%')
+    yield 'pt-fortunes', (l for l in corpus.fortune_lines('/usr/share/games/fortunes/brasil') if l != '%')
     # Estonian, which has no man pages, and Greek, which has few: the words
     # of their spelling dictionaries (every other one), six to a line.
     for lang, stem in (('et', 'et_EE'), ('el', 'el_GR')):
@@ -188,7 +190,7 @@ def dictionary_words(stem):
 # them all is the first.
 FAMILIES = {
     'english': ['en', 'en-fortunes'], 'german': ['de', 'de-fortunes'], 'french': ['fr'],
-    'spanish': ['es', 'es-fortunes'], 'italian': ['it', 'it-fortunes'], 'portuguese': ['pt_BR'],
+    'spanish': ['es', 'es-fortunes'], 'italian': ['it', 'it-fortunes'], 'portuguese': ['pt_BR', 'pt-fortunes'],
     'nordic': ['da', 'nb', 'sv'], 'polish': ['pl', 'pl-fortunes'], 'czech': ['cs', 'cs-fortunes'],
     'hungarian': ['hu'], 'romanian': ['ro'], 'turkish': ['tr'], 'vietnamese': ['vi'], 'russian': ['ru', 'ru-fortunes'],
     'estonian': ['et-words'], 'greek': ['el', 'el-words'], 'chinese': ['zh_CN', 'zh_TW', 'zh-poems'], 'japanese': ['ja'], 'korean': ['ko', 'ko-faq'],
@@ -258,11 +260,28 @@ def hanzi_tiers():
     return tiers
 
 
-def table(unigrams, bigrams, symbols, index):
+# The symbols of rare signs of a kind (RARE): numbers, punctuation, symbols, spaces.
+RARE_SIGNS = {chr(RARE[k]) for k in ('N', 'P', 'Sm', 'So', 'Z')}
+
+
+def is_sign(c):
+    """Whether a symbol is a sign, not a letter: how often text holds it
+    does not depend on the language much (a price, "£35", in Polish text)."""
+    return c in RARE_SIGNS or unicodedata.category(c)[0] in 'NPSZ'
+
+
+def table(unigrams, bigrams, symbols, index, pooled=None):
     """One model's costs: per symbol on its own and for backing off after it,
-    the bigrams worth storing."""
+    the bigrams worth storing. A family's model (`pooled` given: the pooled
+    model's table) costs a sign it saw fewer than MIN_SYMBOL times as the
+    pooled model does: one language's text is too little to tell how rare
+    "£" or "×" is, and would make it as rare as a character never seen."""
     total = sum(unigrams[c] for c in symbols)
     unigram_cost = [cost(unigrams[c] / total) if unigrams[c] else UNSEEN_COST for c in symbols]
+    if pooled:
+        for i, c in enumerate(symbols):
+            if unigrams[c] < MIN_SYMBOL and is_sign(c):
+                unigram_cost[i] = pooled['unigram'][i]
     # What is left to the back-off after discounting, per first character.
     followers = collections.Counter()
     first_total = collections.Counter()
@@ -329,7 +348,7 @@ def build():
     # pooled model only.
     for f in FAMILIES:
         if sum(unigrams[f].values()) >= MIN_FAMILY:
-            tables[f] = table(unigrams[f], bigrams[f], symbols, index)
+            tables[f] = table(unigrams[f], bigrams[f], symbols, index, tables['pooled'])
     return symbols, tables, script_cost
 
 

@@ -179,6 +179,8 @@ const std::u16string_view cleanLines[] = {
     u"Ôôô VIDA MINHA",
     u"“×” curves",
     u"zapotèque d'Amatlán",
+    // A price in Polish text: 1252's £ is 1250's Ł, a Polish letter.
+    u"£129.20 połączenie",
 };
 
 class CleanLineTest : public testing::TestWithParam<std::u16string_view> {};
@@ -233,11 +235,16 @@ const PairCase pairs[] = {
     // A garbling that reads best in no one language's model: "wiêc" is
     // neither Polish nor French.
     {"PolishShortAs1252", 1250, 1252, u"więc podczas"},
+    // Three words, one of them garbled: "sã" is rare, "să" common.
+    {"RomanianThreeWordsAs1252", 1250, 1252, u"sau să se"},
     // A sign of Latin-1 read as one Han character in a Latin line: the Han
     // character alone in the line is evidence too, though `×` and `£` are
     // rare in the model's text.
     {"SignsInLatinAs936", 65001, 936, u"UDP-portar) 836×1549"},
     {"TwoSignsInLatinAs936", 65001, 936, u"Leerzeichen 1853×£1603"},
+    // A price in Italian text read as half-width katakana, which the
+    // Italian model's text never holds.
+    {"PriceInLatinAs932", 65001, 932, u"£1789.40 considerato"},
 };
 
 class PairTest : public testing::TestWithParam<PairCase> {};
