@@ -48,9 +48,10 @@ bench_fix_packages=(python3 fortunes-zh manpages-zh manpages-ja debian-faq-ko ma
 bench_detect_packages=("${bench_fix_packages[@]}" manpages-tr uchardet enca python3-chardet python3-charset-normalizer)
 # The text the repairer's model is learned from (scripts/text-model.py):
 # the corpus above, English and Turkish man pages, fortunes in eight
-# languages and the Estonian and Greek word lists.
+# languages, ledger's manual (prices) and the Estonian and Greek word lists.
 text_model_packages=("${bench_fix_packages[@]}" manpages unicode-data fortunes fortunes-de fortunes-es
-  fortunes-it fortunes-pl fortunes-ru fortunes-cs fortunes-br myspell-et hunspell-el manpages-tr)
+  fortunes-it fortunes-pl fortunes-ru fortunes-cs fortunes-br myspell-et hunspell-el manpages-tr
+  ledger)
 # The pictures of the window (scripts/screenshots.sh) are reduced to 256
 # colours by ImageMagick and compressed again by optipng.
 screenshot_packages=(optipng)

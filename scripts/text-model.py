@@ -13,7 +13,8 @@ another. They are learned from Debian's text packages (scripts/install-deps.sh
 --text-model installs them): the man pages of manpages and manpages-{cs,da,
 de,el,es,fr,hu,it,ja,nb,pl,pt-br,ro,ru,sv,vi,zh}, the Korean man pages and
 Debian FAQ, the Chinese poems of fortunes-zh, the fortunes in English,
-Czech, German, Spanish, Italian, Polish, Portuguese (fortunes-br) and Russian, and for Estonian the
+Czech, German, Spanish, Italian, Polish, Portuguese (fortunes-br) and Russian,
+the manual of ledger (for its prices), and for Estonian the
 words of myspell-et; each language's share is
 capped so that no language outweighs the others. Chinese characters that the
 text does not hold often are counted from Unihan's ranking by use
@@ -169,6 +170,9 @@ def language_lines():
                        and os.path.basename(p) not in ('tang300', 'song100', 'chinese', 'brasil'))
         yield f'{lang or "en"}-fortunes', (l for p in paths for l in corpus.fortune_lines(p) if l != '%')
     yield 'pt-fortunes', (l for l in corpus.fortune_lines('/usr/share/games/fortunes/brasil') if l != '%')
+    # Prices, which no other text here holds many of ("£1300.00"): the
+    # manual of ledger, an accounting program.
+    yield 'en-ledger', (l for l in corpus.html_lines('/usr/share/doc/ledger/ledger3.html') if l)
     # Estonian, which has no man pages, and Greek, which has few: the words
     # of their spelling dictionaries (every other one), six to a line.
     for lang, stem in (('et', 'et_EE'), ('el', 'el_GR')):
@@ -189,7 +193,7 @@ def dictionary_words(stem):
 # The families of languages with a model of their own; the pooled model of
 # them all is the first.
 FAMILIES = {
-    'english': ['en', 'en-fortunes'], 'german': ['de', 'de-fortunes'], 'french': ['fr'],
+    'english': ['en', 'en-fortunes', 'en-ledger'], 'german': ['de', 'de-fortunes'], 'french': ['fr'],
     'spanish': ['es', 'es-fortunes'], 'italian': ['it', 'it-fortunes'], 'portuguese': ['pt_BR', 'pt-fortunes'],
     'nordic': ['da', 'nb', 'sv'], 'polish': ['pl', 'pl-fortunes'], 'czech': ['cs', 'cs-fortunes'],
     'hungarian': ['hu'], 'romanian': ['ro'], 'turkish': ['tr'], 'vietnamese': ['vi'], 'russian': ['ru', 'ru-fortunes'],
