@@ -183,6 +183,10 @@ namespace {
 
 bool isContinuation(int b) { return b >= 0x80 && b <= 0xBF; }
 
+// Planes 4 to 13 hold no character: bytes that decode there are pieces of
+// other characters put together, not text.
+bool unassignedPlane(char32_t c) { return c >= 0x40000 && c < 0xE0000; }
+
 } // namespace
 
 void decodeUtf8(const std::vector<int>& bytes, std::vector<Token>& out)
@@ -254,7 +258,7 @@ void decodeUtf8(const std::vector<int>& bytes, std::vector<Token>& out)
                 ++j;
             push(Token::Kind::lost, replacementCharacter, i, j);
             i = j;
-        } else if (bad) {
+        } else if (bad || unassignedPlane(c)) {
             push(Token::Kind::error, 0, i, i + 1);
             ++i;
         } else {

@@ -111,6 +111,15 @@ TEST(Decode, LostBytesBecomeOneReplacementWithTheBytesTheyTook)
     // A lone continuation byte is no UTF-8.
     decodeUtf8({0x80, 0x41}, tokens);
     EXPECT_EQ(reads(tokens), (std::vector<Read>{{K::error, 0, 0, 1}, {K::ok, U'A', 1, 2}}));
+    tokens.clear();
+    // Well-formed bytes of a plane where nothing is assigned (U+B18F3) are
+    // no character either; an emoji of plane 1 is one.
+    decodeUtf8({0xF2, 0xB1, 0xA3, 0xB3, 0xF0, 0x9F, 0x98, 0x80}, tokens);
+    EXPECT_EQ(reads(tokens), (std::vector<Read>{{K::error, 0, 0, 1},
+                                                {K::error, 0, 1, 2},
+                                                {K::error, 0, 2, 3},
+                                                {K::error, 0, 3, 4},
+                                                {K::ok, U'\U0001F600', 4, 8}}));
 
     tokens.clear();
     // In 936: 中, a lead byte whose trail was lost, A, a lead byte at the end.
