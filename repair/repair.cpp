@@ -142,9 +142,10 @@ public:
     Attempt run()
     {
         // Nothing to undo where the reading page reads no character of the
-        // line from a byte above ASCII.
+        // line above ASCII but U+FFFD: ASCII reads back as itself in every
+        // page written, and a lost byte as U+FFFD again.
         if (std::none_of(line_.begin(), line_.end(), [&](char32_t c) {
-                return c >= 0x80 && (c == replacementCharacter || (c <= 0xFFFF && bytesOf_[c] != 0));
+                return c >= 0x80 && c <= 0xFFFF && c != replacementCharacter && bytesOf_[c] != 0;
             }))
             return {};
         if (written_.kind == PageTable::Kind::utf8 && !mayHoldUtf8())

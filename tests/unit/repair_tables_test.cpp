@@ -53,6 +53,20 @@ TEST(PageTable, ReadsBytesAndTakesReadingsBack)
 
 // Each lead byte's row is read in one piece, each pair between line feeds:
 // that gives what reading each pair on its own gives, on every system.
+// The repair takes a line whose only characters above ASCII that a page
+// reads are U+FFFD as having nothing to undo there, since ASCII reads back
+// as itself in every page it writes in.
+TEST(PageTable, AsciiReadsAsItselfInEveryPageWritten)
+{
+    for (unsigned number : {936u, 950u, 932u, 949u, 1250u, 1251u, 1252u, 1253u}) {
+        if (!isSupportedCodePage(number))
+            continue;
+        const PageTable t = tableOf(page(number));
+        for (unsigned b = 0; b < 0x80; ++b)
+            EXPECT_EQ(static_cast<unsigned>(t.single[b]), b) << number;
+    }
+}
+
 TEST(PageTable, RowsReadWholeAsPairByPair)
 {
     for (unsigned number : {932u, 936u, 949u, 950u}) {
