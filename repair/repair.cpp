@@ -204,20 +204,27 @@ private:
         std::vector<TextModel::Edit> edits;
     };
 
-    // Whether the line's bytes in the reading page may hold a character of
-    // UTF-8 beyond ASCII: a lead byte before a continuation byte, or a byte
-    // the reading lost (U+FFFD). A line without one reads back as it is.
+    // Whether the line's bytes in the reading page may read back as other
+    // text in UTF-8: a lead byte before a continuation byte or a byte the
+    // reading lost (U+FFFD), a lost byte before a continuation byte (both of
+    // one character, lost whole), or a character read from an ASCII byte. A
+    // line without one reads back as it is.
     bool mayHoldUtf8() const
     {
         int before = 0;
         const auto follows = [&](int b) {
-            const bool start = before >= 0xC2 && before <= 0xF4 && b >= 0x80 && b <= 0xBF;
+            const bool continuation = b >= 0x80 && b <= 0xBF;
+            const bool start = (before >= 0xC2 && before <= 0xF4 && (continuation || b == gap)) ||
+                               (before == gap && continuation);
             before = b;
             return start;
         };
         for (char32_t c : line_) {
-            if (c == replacementCharacter)
-                return true;
+            if (c == replacementCharacter) {
+                if (follows(gap))
+                    return true;
+                continue;
+            }
             const std::uint16_t v = c < 0x80 ? static_cast<std::uint16_t>(c) : c <= 0xFFFF ? bytesOf_[c] : 0;
             if (c >= 0x80 && v > 0 && v < 0x80)
                 return true; // a character read from an ASCII byte
