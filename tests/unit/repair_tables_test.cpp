@@ -51,8 +51,6 @@ TEST(PageTable, ReadsBytesAndTakesReadingsBack)
     EXPECT_EQ(table(65001).kind, PageTable::Kind::utf8);
 }
 
-// Each lead byte's row is read in one piece, each pair between line feeds:
-// that gives what reading each pair on its own gives, on every system.
 // The repair takes a line whose only characters above ASCII that a page
 // reads are U+FFFD as having nothing to undo there, since ASCII reads back
 // as itself in every page it writes in.
@@ -67,6 +65,8 @@ TEST(PageTable, AsciiReadsAsItselfInEveryPageWritten)
     }
 }
 
+// Each lead byte's row is read in one piece, each pair between line feeds:
+// that gives what reading each pair on its own gives, on every system.
 TEST(PageTable, RowsReadWholeAsPairByPair)
 {
     for (unsigned number : {932u, 936u, 949u, 950u}) {
