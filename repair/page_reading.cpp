@@ -181,8 +181,6 @@ const PageTable* findPage(const std::vector<PageTable>& pages, unsigned number)
 
 namespace {
 
-bool isContinuation(int b) { return b >= 0x80 && b <= 0xBF; }
-
 // Planes 4 to 13 hold no character: bytes that decode there are pieces of
 // other characters put together, not text.
 bool unassignedPlane(char32_t c) { return c >= 0x40000 && c < 0xE0000; }

@@ -213,9 +213,8 @@ private:
     {
         int before = 0;
         const auto follows = [&](int b) {
-            const bool continuation = b >= 0x80 && b <= 0xBF;
-            const bool start = (before >= 0xC2 && before <= 0xF4 && (continuation || b == gap)) ||
-                               (before == gap && continuation);
+            const bool start = (before >= 0xC2 && before <= 0xF4 && (isContinuation(b) || b == gap)) ||
+                               (before == gap && isContinuation(b));
             before = b;
             return start;
         };

@@ -68,6 +68,9 @@ PageRead readAt(const PageTable& page, const Bytes& bytes, std::size_t at)
 // had lost (its character was U+FFFD).
 inline constexpr int gap = -1;
 
+// A byte that continues a character of UTF-8.
+inline constexpr bool isContinuation(int b) { return b >= 0x80 && b <= 0xBF; }
+
 // A character read back from bytes: read (ok), lost with the bytes it came
 // from (lost, U+FFFD), or no character of the page (error).
 struct Token {
