@@ -172,7 +172,7 @@ def language_lines():
     yield 'pt-fortunes', (l for l in corpus.fortune_lines('/usr/share/games/fortunes/brasil') if l != '%')
     # Prices, which no other text here holds many of ("£1300.00"): the
     # manual of ledger, an accounting program.
-    yield 'en-ledger', (l for l in corpus.html_lines('/usr/share/doc/ledger/ledger3.html') if l)
+    yield 'en-ledger', corpus.html_lines('/usr/share/doc/ledger/ledger3.html')
     # Estonian, which has no man pages, and Greek, which has few: the words
     # of their spelling dictionaries (every other one), six to a line.
     for lang, stem in (('et', 'et_EE'), ('el', 'el_GR')):
