@@ -20,10 +20,10 @@ char16_t pairReading(std::u16string_view read)
     return read.size() == 1 && read[0] != u'\uFFFD' ? read[0] : none;
 }
 
-// The pairs of a lead byte, each read on its own by `page` (trails 40 to FE).
+// The pairs of a lead byte, each read on its own by `page`.
 void readRowPairByPair(PageTable& t, const CodePage& page, unsigned lead)
 {
-    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+    for (unsigned trail = firstTrail; trail <= lastTrail; ++trail) {
         const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
         t.pair[lead << 8 | trail] = pairReading(page.decode(std::string_view(bytes, 2)));
     }
@@ -38,16 +38,16 @@ void readRowPairByPair(PageTable& t, const CodePage& page, unsigned lead)
 void readRow(PageTable& t, const CodePage& page, unsigned lead)
 {
     std::string row;
-    for (unsigned trail = 0x40; trail <= 0xFE; ++trail)
+    for (unsigned trail = firstTrail; trail <= lastTrail; ++trail)
         row += {static_cast<char>(lead), static_cast<char>(trail), '\n'};
     const std::u16string read = page.decode(row);
-    if (static_cast<std::size_t>(std::count(read.begin(), read.end(), u'\n')) != 0xFE - 0x40 + 1 ||
+    if (static_cast<std::size_t>(std::count(read.begin(), read.end(), u'\n')) != lastTrail - firstTrail + 1 ||
         read.back() != u'\n') {
         readRowPairByPair(t, page, lead);
         return;
     }
     std::u16string_view rest = read;
-    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+    for (unsigned trail = firstTrail; trail <= lastTrail; ++trail) {
         const std::size_t end = rest.find(u'\n');
         t.pair[lead << 8 | trail] = pairReading(rest.substr(0, end));
         rest.remove_prefix(end + 1);

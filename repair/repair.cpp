@@ -87,6 +87,14 @@ public:
         return mixCost_;
     }
 
+    // What each of its characters costs at least (TextModel::leastSteps).
+    const std::vector<std::uint32_t>& leastSteps() const
+    {
+        if (leastSteps_.empty())
+            model_.leastSteps(text, leastSteps_);
+        return leastSteps_;
+    }
+
     // The line's running cost by the model of a family (or the pooled one).
     const std::vector<std::uint32_t>& running(std::size_t which) const
     {
@@ -110,6 +118,7 @@ private:
     mutable std::optional<TextModel::Judgement> judged_;
     mutable std::optional<TextModel::Letters> letters_;
     mutable std::uint32_t mixCost_ = 0;
+    mutable std::vector<std::uint32_t> leastSteps_;
     // A deque: a running cost handed out stays where it is as others join.
     mutable std::deque<std::pair<std::size_t, std::vector<std::uint32_t>>> running_;
 };
@@ -562,6 +571,7 @@ Repairer::Repairer()
     auto t = std::make_unique<Tables>();
     static constexpr unsigned numbers[] = {65001, 936, 950, 932, 949, 874,  1250, 1251,
                                            1252,  1253, 1254, 1255, 1256, 1257, 1258, 28591};
+    static_assert(std::size(numbers) <= 16, "a page is a bit of Tables::readers");
     for (unsigned number : numbers)
         if (isSupportedCodePage(number))
             t->pages.push_back(tableOf(CodePage::open(number)));
@@ -602,6 +612,7 @@ Repairer::Repairer()
 
     t->readable.assign(0x10000, false);
     t->readable[replacementCharacter] = true;
+    t->readers.assign(0x10000, 0);
     std::vector<bool> reading(t->pages.size(), false); // each page that reads some pair, once
     for (const Tables::Pair& pair : t->pairs)
         reading[pair.read] = true;
@@ -610,8 +621,10 @@ Repairer::Repairer()
             continue;
         const std::vector<std::uint16_t>& bytesOf = t->pages[page].bytesOf;
         for (std::size_t c = 0x80; c < bytesOf.size(); ++c)
-            if (bytesOf[c] != 0)
+            if (bytesOf[c] != 0) {
                 t->readable[c] = true;
+                t->readers[c] |= static_cast<std::uint16_t>(1u << page);
+            }
     }
     tables_ = std::move(t);
 }
@@ -736,7 +749,15 @@ public:
     Choice choose()
     {
         const Line line(t_.model, current_, judged_);
+        // The pages that have bytes for some character of the line above
+        // ASCII but U+FFFD: only a pair read in one of them can change it.
+        std::uint32_t readers = 0;
+        for (char32_t c : line.text)
+            if (c >= 0x80 && c <= 0xFFFF && c != replacementCharacter)
+                readers |= t_.readers[c];
         for (const Tables::Pair& pair : t_.pairs) {
+            if (!(readers >> pair.read & 1) || outOfReach(line, pair))
+                continue;
             const PageTable& written = t_.pages[pair.written];
             const PageTable& read = t_.pages[pair.read];
             const Garbling step{written.number, read.number};
@@ -769,6 +790,51 @@ public:
     }
 
 private:
+    // Whether no reading of `pair`, undone once or twice, can gain the
+    // margin or come near the best reading so far: told before the pair is
+    // tried, from the characters it cannot change, which its text keeps:
+    // those the reading page has no bytes for (U+FFFD aside), and ASCII
+    // (but a byte a page of two-byte characters may take as a pair's trail,
+    // from firstTrail on). The text costs at least what those cost at least
+    // (TextModel::leastSteps), and gains at most what the line costs less
+    // that, with the credit of each U+FFFD it could read from its own bytes
+    // (UTF-8's EF BF BD, an EF each; a code page's tables read none).
+    bool outOfReach(const Line& line, const Tables::Pair& pair) const
+    {
+        const PageTable& written = t_.pages[pair.written];
+        const PageTable& read = t_.pages[pair.read];
+        const TextModel& model = t_.model;
+        const std::vector<std::uint32_t>& steps = line.leastSteps();
+        const std::size_t n = line.text.size();
+        std::int64_t replacements = 0;
+        std::uint32_t keptCost = 0;
+        bool keptBefore = false;
+        const auto efBytes = [](std::uint16_t v) { return (v >> 8 == 0xEF) + ((v & 0xFF) == 0xEF); };
+        for (std::size_t i = 0; i < n; ++i) {
+            const char32_t c = line.text[i];
+            const std::uint16_t v = c >= 0x80 && c <= 0xFFFF ? read.bytesOf[c] : 0;
+            bool kept = false;
+            if (c < 0x80) {
+                kept = written.kind != PageTable::Kind::dual || c < firstTrail;
+            } else if (c != replacementCharacter && v != 0) {
+                if (written.kind == PageTable::Kind::utf8)
+                    replacements += std::max(efBytes(v), read.hasDuplicates ? efBytes(read.lastBytesOf[c]) : 0);
+            } else {
+                kept = c != replacementCharacter;
+            }
+            if (kept)
+                keptCost += i == 0 || keptBefore ? steps[i] : model.leastCostOf(c);
+            keptBefore = kept;
+        }
+        if (keptBefore)
+            keptCost += steps[n];
+        std::int64_t need = lineMargin;
+        if (choice_.best)
+            need = std::max(need, choice_.best->gain - ambiguityMargin + 1);
+        return static_cast<std::int64_t>(keptCost) >
+               static_cast<std::int64_t>(line.cost()) + replacedInTextCredit * replacements - pair.prior - need;
+    }
+
     // One page of Latin letters read as another changes letters for
     // letters, and may change the language the line reads in ("sã" is
     // Portuguese, "să" Romanian): where the line with every letter read back

@@ -39,26 +39,32 @@ TextModel::TextModel()
 // twice the bigrams or more, a power of two.
 void TextModel::hashBigrams()
 {
-    static_assert(std::size(model::symbols) <= 1u << symbolBits && std::size(model::tables) <= 1u << 5);
+    static_assert(std::size(model::symbols) <= 1u << symbolBits && std::size(model::tables) < 1u << 5);
     std::size_t bigrams = 0;
     for (const model::Table* t : model::tables)
         bigrams += t->firstBegin[std::size(model::symbols)];
     unsigned bits = 1;
-    while ((std::size_t{1} << bits) < 2 * bigrams)
+    while ((std::size_t{1} << bits) < 4 * bigrams) // with as many least costs at most
         ++bits;
     hashShift_ = 32 - bits;
     bigramKeys_.assign(std::size_t{1} << bits, 0);
-    bigramCosts_.assign(std::size_t{1} << bits, 0);
+    bigramCosts_.assign(std::size_t{1} << bits, UINT8_MAX);
+    // The cost in the slot of `key`, taken if it was free.
+    const auto slot = [&](std::uint32_t key) -> std::uint8_t& {
+        std::uint32_t at = slotOf(key, hashShift_);
+        while (bigramKeys_[at] != 0 && bigramKeys_[at] != key)
+            at = (at + 1) & (static_cast<std::uint32_t>(bigramKeys_.size()) - 1);
+        bigramKeys_[at] = key;
+        return bigramCosts_[at];
+    };
     for (std::size_t family = 0; family < std::size(model::tables); ++family) {
         const model::Table& t = *model::tables[family];
         for (std::size_t first = 0; first < std::size(model::symbols); ++first)
             for (std::uint32_t k = t.firstBegin[first]; k < t.firstBegin[first + 1]; ++k) {
-                const std::uint32_t key = keyOf(family, static_cast<Symbol>(first), t.seconds[k]);
-                std::uint32_t at = slotOf(key, hashShift_);
-                while (bigramKeys_[at] != 0)
-                    at = (at + 1) & (static_cast<std::uint32_t>(bigramKeys_.size()) - 1);
-                bigramKeys_[at] = key;
-                bigramCosts_[at] = t.bigramCost[k];
+                const auto symbol = static_cast<Symbol>(first);
+                slot(keyOf(family, symbol, t.seconds[k])) = t.bigramCost[k];
+                std::uint8_t& least = slot(keyOf(families_, symbol, t.seconds[k]));
+                least = std::min(least, t.bigramCost[k]);
             }
     }
 }
@@ -96,6 +102,16 @@ void TextModel::findLeastCosts()
             for (std::size_t f = 0; f < families_; ++f)
                 least = std::min(least, alone(*model::tables[f], symbol));
         pooledAlone_[s] = static_cast<std::uint16_t>(least);
+    }
+    leastAlone_.assign(count + 1, model::unseenCost);
+    leastBackoff_.assign(count + 1, 0);
+    for (std::size_t s = 0; s < count; ++s) {
+        leastAlone_[s] = leastBackoff_[s] = UINT16_MAX;
+        for (std::size_t f = 0; f < families_; ++f) {
+            const model::Table& t = *model::tables[f];
+            leastAlone_[s] = static_cast<std::uint16_t>(std::min<std::uint32_t>(leastAlone_[s], alone(t, static_cast<Symbol>(s))));
+            leastBackoff_[s] = std::min<std::uint16_t>(leastBackoff_[s], t.backoffCost[s]);
+        }
     }
     leastCost_.resize(count + 1);
     for (std::size_t s = 0; s <= count; ++s) {
@@ -197,6 +213,19 @@ inline std::uint32_t TextModel::step(std::size_t family, Symbol before, Symbol s
     return std::uint32_t{t.backoffCost[before]} + t.unigramCost[s] + memberCost_[s];
 }
 
+// Each family's step is its bigram's cost, or what it backs off to: at
+// least the least of either in any family.
+std::uint32_t TextModel::leastStep(Symbol before, Symbol s) const
+{
+    if (s == unknown_)
+        return (before == unknown_ ? 0u : std::uint32_t{leastBackoff_[before]}) + model::unseenCost;
+    if (before == unknown_)
+        return leastAlone_[s];
+    const std::uint32_t backedOff = std::uint32_t{leastBackoff_[before]} + leastAlone_[s];
+    const int bigram = bigramCost(families_, before, s);
+    return bigram >= 0 ? std::min(static_cast<std::uint32_t>(bigram) + memberCost_[s], backedOff) : backedOff;
+}
+
 bool TextModel::walk(std::u32string_view text, std::size_t family, Symbol& before, std::uint32_t& total,
                      std::uint32_t bound) const
 {
@@ -242,6 +271,19 @@ void TextModel::runningCost(std::u32string_view line, std::size_t family, std::v
         before = s;
     }
     at[line.size() + 1] = at[line.size()] + (line.empty() ? 0 : step(family, before, 0));
+}
+
+void TextModel::leastSteps(std::u32string_view line, std::vector<std::uint32_t>& at) const
+{
+    at.assign(line.size() + 1, 0);
+    Symbol before = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const Symbol s = symbolOf(line[i]);
+        at[i] = s == space_ && before == space_ ? 0 : leastStep(before, s);
+        before = s;
+    }
+    if (!line.empty())
+        at[line.size()] = leastStep(before, 0);
 }
 
 // Each step depends only on the symbol counted before it, so the steps

@@ -36,6 +36,10 @@ struct PageTable {
 // codecs) take back to bytes that the page's own table does not.
 PageTable tableOf(const CodePage& page);
 
+// The trail bytes of a pair the tables read, in every page of two-byte
+// characters: a byte below firstTrail is never part of a pair.
+inline constexpr unsigned firstTrail = 0x40, lastTrail = 0xFE;
+
 // The pairs of a page of two-byte characters (its single bytes read
 // already): each lead byte's row read whole, or with `byRows` false, each
 // pair on its own, which gives the same table, in ten times the time.

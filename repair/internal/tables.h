@@ -28,6 +28,9 @@ struct Repairer::Tables {
     // Per BMP character: whether a page tried as the reading page gives it
     // (or it is U+FFFD, what a reader gives for a lost byte).
     std::vector<bool> readable;
+    // Per BMP character: the pages (a bit each, by index into pages) that
+    // have bytes for it.
+    std::vector<std::uint16_t> readers;
 
     const repairing::PageTable* page(unsigned number) const { return repairing::findPage(pages, number); }
 };

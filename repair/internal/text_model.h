@@ -85,6 +85,8 @@ public:
     // bound, and otherwise some value at or above it.
     static constexpr std::size_t pooled = 0;
     static constexpr std::uint32_t unbounded = UINT32_MAX;
+    // How many models there are: the pooled one and a family's each.
+    std::size_t families() const { return families_; }
     std::uint32_t cost(std::u32string_view text, Ends ends, std::size_t family = pooled,
                        std::uint32_t bound = unbounded) const;
 
@@ -105,6 +107,13 @@ public:
     // a line with a few characters changed, far less than judging the line.
     std::int64_t costChange(std::u32string_view line, const std::vector<std::uint32_t>& running,
                             std::span<const Edit> edits, std::size_t family, std::int64_t atLeast) const;
+
+    // What each character of `line` costs at least after the one before it
+    // (the first: at the line's start), in any model: `at[i]` for line[i],
+    // and `at[size]` for the line's end after its last. A text that keeps a
+    // run of the line's characters costs at least these for all but the
+    // first of the run, which costs at least leastCostOf().
+    void leastSteps(std::u32string_view line, std::vector<std::uint32_t>& at) const;
 
     // A whole line: the family it reads best in, and its cost there with
     // what the letters it holds of scripts other than the one most of them
@@ -174,6 +183,7 @@ private:
     using Symbol = std::uint16_t;
     Symbol symbolOf(char32_t c) const { return c <= 0xFFFF ? symbols_[c] : unknown_; }
     std::uint32_t step(std::size_t family, Symbol before, Symbol s) const;
+    std::uint32_t leastStep(Symbol before, Symbol s) const;
     // Adds the steps of `text` to `total`, from the symbol `before` (which
     // ends on the last symbol counted); false where it stopped at `bound`.
     bool walk(std::u32string_view text, std::size_t family, Symbol& before, std::uint32_t& total,
@@ -207,6 +217,8 @@ private:
                std::uint32_t{before} << symbolBits | s;
     }
     static std::uint32_t slotOf(std::uint32_t key, unsigned shift) { return (key * 0x9E3779B1u) >> shift; }
+    // Beside each family's bigrams, under the family number `families_`,
+    // the least each bigram costs in any family that has it.
     std::vector<std::uint32_t> bigramKeys_;
     std::vector<std::uint8_t> bigramCosts_;
     unsigned hashShift_ = 0;
@@ -220,6 +232,9 @@ private:
     void hashBigrams();
     void findLeastCosts();
     std::vector<std::uint16_t> leastCost_;
+    // Per symbol, the least it costs on its own, and backing off after it,
+    // in any model.
+    std::vector<std::uint16_t> leastAlone_, leastBackoff_;
     // Per symbol, what it costs on its own as oddity() judges it by the
     // pooled model: a Latin letter in the model where it is least rare.
     std::vector<std::uint16_t> pooledAlone_;

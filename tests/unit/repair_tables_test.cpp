@@ -1,6 +1,8 @@
 // The repairer's own pieces, apart from the search that uses them: a code
 // page's table of readings and bytes, bytes read back with what a reading
 // lost, and the model that judges a reading.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <stdexcept>
@@ -207,20 +209,31 @@ TEST(TextModel, JudgementBelowItsBoundIsExact)
     }
 }
 
-// What a line costs less with edits made, walked over the edits alone, is
-// what judging both lines whole gives: at the ends of the line, beside runs
-// of spaces that an edit makes or breaks, with a character the model does
-// not know, and with an edit that takes characters away.
-TEST(TextModel, CostChangeOfEditsIsTheDifferenceOfWholeCosts)
+using Edit = TextModel::Edit;
+
+// A line with edits made to it: at the ends of the line, beside runs of
+// spaces that an edit makes or breaks, with a character the model does not
+// know, and with an edit that takes characters away.
+struct EditRow {
+    std::u32string_view line;
+    std::vector<Edit> edits;
+
+    std::u32string edited() const
+    {
+        std::u32string text;
+        std::size_t at = 0;
+        for (const Edit& e : edits) {
+            text += line.substr(at, e.from - at);
+            text += e.by;
+            at = e.to;
+        }
+        return text + std::u32string(line.substr(at));
+    }
+};
+
+const std::vector<EditRow>& editRows()
 {
-    const TextModel model;
-    const TextModel::Ends whole{.start = true, .end = true};
-    using Edit = TextModel::Edit;
-    struct Row {
-        std::u32string_view line;
-        std::vector<Edit> edits;
-    };
-    const Row rows[] = {
+    static const std::vector<EditRow> rows = {
         {U"non \u00C3\u00A8 disponibile", {{4, 6, U"\u00E8"}}},
         {U"\u00C3\u00A8 ok \u00C3\u00A8", {{0, 2, U"\u00E8"}, {6, 8, U"\u00E8"}}},
         {U"a  b  c", {{1, 2, U"x"}, {4, 5, U""}}},
@@ -229,16 +242,19 @@ TEST(TextModel, CostChangeOfEditsIsTheDifferenceOfWholeCosts)
         {U"ab", {{0, 1, U""}}},
         {U"\U0001F600 \u00E4\u00B8\u00AD", {{2, 5, U"\u4E2D"}}},
         {U"\u6D93\uE15F\u6783 x", {{0, 3, U"\u4E2D\u6587"}}},
+        {U"x  \u00C3\u00A8  y", {{3, 5, U"  "}}},
     };
-    for (const Row& r : rows) {
-        std::u32string edited;
-        std::size_t at = 0;
-        for (const Edit& e : r.edits) {
-            edited += r.line.substr(at, e.from - at);
-            edited += e.by;
-            at = e.to;
-        }
-        edited += r.line.substr(at);
+    return rows;
+}
+
+// What a line costs less with edits made, walked over the edits alone, is
+// what judging both lines whole gives.
+TEST(TextModel, CostChangeOfEditsIsTheDifferenceOfWholeCosts)
+{
+    const TextModel model;
+    const TextModel::Ends whole{.start = true, .end = true};
+    for (const EditRow& r : editRows()) {
+        const std::u32string edited = r.edited();
         const std::string name(r.line.begin(), r.line.end());
         for (std::size_t family : {TextModel::pooled, std::size_t{2}}) {
             std::vector<std::uint32_t> running;
@@ -250,6 +266,46 @@ TEST(TextModel, CostChangeOfEditsIsTheDifferenceOfWholeCosts)
             // Asked only whether it reaches a change above it, a value below.
             EXPECT_LT(model.costChange(r.line, running, r.edits, family, exact + 1), exact + 1) << name;
             EXPECT_EQ(model.costChange(r.line, running, r.edits, family, exact), exact) << name;
+        }
+    }
+}
+
+// The line with edits made costs, in every model, at least what the
+// characters no edit touches cost at least: a run's first character what
+// it costs anywhere, the others what they cost after the one before (the
+// line's end, after a last character kept, too).
+TEST(TextModel, KeptCharactersCostAtLeastTheirLeastSteps)
+{
+    const TextModel model;
+    const TextModel::Ends whole{.start = true, .end = true};
+    std::vector<EditRow> rows = editRows();
+    rows.push_back({U"Gr\u00C3\u00B6\u00C3\u0178e, M\u00C3\u00BCnchen", {}});
+    for (const EditRow& r : rows) {
+        std::vector<std::uint32_t> steps;
+        model.leastSteps(r.line, steps);
+        ASSERT_EQ(steps.size(), r.line.size() + 1);
+        std::vector<bool> kept(r.line.size(), true);
+        for (const Edit& e : r.edits)
+            std::fill(kept.begin() + static_cast<std::ptrdiff_t>(e.from),
+                      kept.begin() + static_cast<std::ptrdiff_t>(e.to), false);
+        std::uint32_t least = 0;
+        for (std::size_t i = 0; i < r.line.size(); ++i)
+            if (kept[i])
+                least += i == 0 || kept[i - 1] ? steps[i] : model.leastCostOf(r.line[i]);
+        if (!r.line.empty() && kept.back())
+            least += steps.back();
+        const std::u32string edited = r.edited();
+        const std::string name(r.line.begin(), r.line.end());
+        for (std::size_t family = 0; family < model.families(); ++family) {
+            EXPECT_GE(model.cost(edited, whole, family), least) << name << " family " << family;
+            // Step by step, too: each at most what the model's step costs.
+            std::vector<std::uint32_t> running;
+            model.runningCost(r.line, family, running);
+            for (std::size_t i = 0; i <= r.line.size(); ++i)
+                EXPECT_LE(steps[i], running[i + 1] - running[i]) << name << " family " << family << " at " << i;
+        }
+        if (r.edits.empty()) {
+            EXPECT_GT(least, model.lineCost(r.line) / 2) << name; // a bound that can tell something
         }
     }
 }
