@@ -35,16 +35,19 @@ TextModel::TextModel()
     findLeastCosts();
 }
 
-// Every model's bigrams into bigramKeys_ and bigramCosts_, in slots for
-// twice the bigrams or more, a power of two.
+// Every model's bigrams, and the least cost of each, into bigramKeys_ and
+// bigramCosts_, in more than twice as many slots as there are bigrams, a
+// power of two: one is free at least.
 void TextModel::hashBigrams()
 {
     static_assert(std::size(model::symbols) <= 1u << symbolBits && std::size(model::tables) < 1u << 5);
     std::size_t bigrams = 0;
     for (const model::Table* t : model::tables)
         bigrams += t->firstBegin[std::size(model::symbols)];
+    // The least costs take a slot per bigram that some family has, at most
+    // as many as there are bigrams (less than half here: most are shared).
     unsigned bits = 1;
-    while ((std::size_t{1} << bits) < 4 * bigrams) // with as many least costs at most
+    while ((std::size_t{1} << bits) <= 2 * bigrams)
         ++bits;
     hashShift_ = 32 - bits;
     bigramKeys_.assign(std::size_t{1} << bits, 0);
