@@ -526,9 +526,17 @@ constexpr std::uint32_t oddAlone = 120;
 // text (it was 6.5 nats, where "£129.20 połączenie" read as 1250's Ł at 6):
 // the tuning half stays clean down to 2 nats, but at 3.5 the clean texts of
 // the unit rows, chosen to trip repairers, do not ("Ôôô VIDA MINHA" reads
-// as 1251), so 4.
+// as 1251), so 4. UTF-8 read as 950 was chosen later, on its own: at 2
+// nats, as the others, a price in a Latin line ("£1789.40", whose £ reads
+// as 瞿 in 950) gains too little to be repaired (91 % of the tuning half's
+// mixed lines of that pair repaired exactly); at half a nat, 96 %, and the
+// clean lines stay as they are; at none, a lost byte before a Chinese
+// character read again as 950 ("�要" as "�n", a unit row) wins a second
+// round. 932 and 949 at none repaired no more of the tuning half, and
+// recovered a tenth of a point less of some pairs' lost characters.
 struct PriorCost {
-    std::int64_t utf8AsOther = 20;          // UTF-8 read as 950, 932, 949, 1250, 1251...
+    std::int64_t utf8AsOther = 20;          // UTF-8 read as 932, 949, 1250, 1251...
+    std::int64_t utf8AsBig5 = 5;            // UTF-8 read as 950
     std::int64_t doubleByteAsSingle = 80;   // GBK, Big5... read as 1252: two symbols make a character
     std::int64_t doubleByteAsDouble = 30;   // GBK read as Big5...
     std::int64_t singleByte = 40;           // 1250 read as 1252...: letters for letters
@@ -541,6 +549,8 @@ std::int64_t priorCost(const PageTable& written, const PageTable& read)
     using Kind = PageTable::Kind;
     switch (written.kind) {
     case Kind::utf8:
+        if (read.number == 950)
+            return priorCosts.utf8AsBig5;
         return read.number == 1252 || read.number == 28591 || read.number == 936 ? 0 : priorCosts.utf8AsOther;
     case Kind::single:
         return priorCosts.singleByte;

@@ -242,11 +242,13 @@ const PairCase pairs[] = {
     // rare in the model's text.
     {"SignsInLatinAs936", 65001, 936, u"UDP-portar) 836×1549"},
     {"TwoSignsInLatinAs936", 65001, 936, u"Leerzeichen 1853×£1603"},
-    // A price in Italian text read as half-width katakana, a Han character
-    // or a Hangul syllable.
+    // A price in Italian or Spanish text read as half-width katakana, a Han
+    // character (拢 in 936, 瞿 in 950) or a Hangul syllable.
     {"PriceInLatinAs932", 65001, 932, u"£1789.40 considerato"},
     {"PriceInLatinAs936", 65001, 936, u"£1789.40 considerato"},
     {"PriceInLatinAs949", 65001, 949, u"£1789.40 considerato"},
+    {"PriceInLatinAs950", 65001, 950, u"£1789.40 considerato"},
+    {"PriceInSpanishAs950", 65001, 950, u"£1239.14 establece"},
 };
 
 class PairTest : public testing::TestWithParam<PairCase> {};
