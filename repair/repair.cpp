@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <utility>
 
@@ -148,16 +149,22 @@ public:
     {
     }
 
+    // Whether the line may read back as other text. Not where the reading
+    // page reads no character of the line above ASCII but U+FFFD: ASCII
+    // reads back as itself in every page written, and a lost byte as U+FFFD
+    // again.
+    bool mayChange() const
+    {
+        return std::any_of(line_.begin(), line_.end(),
+                           [&](char32_t c) {
+                               return c >= 0x80 && c <= 0xFFFF && c != replacementCharacter && bytesOf_[c] != 0;
+                           }) &&
+               (written_.kind != PageTable::Kind::utf8 || mayHoldUtf8());
+    }
+
     Attempt run()
     {
-        // Nothing to undo where the reading page reads no character of the
-        // line above ASCII but U+FFFD: ASCII reads back as itself in every
-        // page written, and a lost byte as U+FFFD again.
-        if (std::none_of(line_.begin(), line_.end(), [&](char32_t c) {
-                return c >= 0x80 && c <= 0xFFFF && c != replacementCharacter && bytesOf_[c] != 0;
-            }))
-            return {};
-        if (written_.kind == PageTable::Kind::utf8 && !mayHoldUtf8())
+        if (!mayChange())
             return {};
         for (Scratch::Taken* taken : {&scratch_.judged, &scratch_.unjudged}) {
             taken->replaced.clear();
@@ -181,6 +188,57 @@ public:
         if (unjudged_.changed)
             finish(scratch_.unjudged, unjudged_);
         return std::move(a_);
+    }
+
+    // What the text of the reading, however its islands are taken, costs
+    // at least, found before any is judged; stops at `bound`. A block that
+    // reads as other text costs at least the least of what its characters
+    // and what it reads as cost on their own; a character no reading changes
+    // (one outside a segment, or in a block that reads as itself or not at
+    // all) after another such what it costs in the line, by `steps`
+    // (TextModel::leastSteps), and the first of a run what it costs on its own.
+    std::uint32_t leastCost(const std::vector<std::uint32_t>& steps, std::uint32_t bound)
+    {
+        const TextModel& model = t_.model;
+        std::uint32_t total = 0;
+        bool keptBefore = false;
+        const auto kept = [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i)
+                total += i == 0 || keptBefore || i > from ? steps[i] : model.leastCostOf(line_[i]);
+            keptBefore = keptBefore || to > from;
+        };
+        for (std::size_t i = 0; i < line_.size() && total < bound;) {
+            const std::size_t first = i;
+            bool above = false;
+            i = segmentBytes(first, above);
+            if (!above) {
+                kept(first, i);
+            } else {
+                forEachBlock(first, i, [&](std::size_t from, std::size_t to, std::span<const Token> tokens, bool good) {
+                    const bool same = tokens.size() == to - from &&
+                                      std::equal(tokens.begin(), tokens.end(), line_.begin() + static_cast<std::ptrdiff_t>(from),
+                                                 [](const Token& x, char32_t c) { return x.character == c; });
+                    if (!good || same) {
+                        kept(from, to);
+                        return;
+                    }
+                    std::uint32_t before = 0, after = 0;
+                    for (std::size_t j = from; j < to; ++j)
+                        before += model.leastCostOf(line_[j]);
+                    for (const Token& x : tokens)
+                        after += model.leastCostOf(x.character);
+                    total += std::min(before, after);
+                    keptBefore = false;
+                });
+            }
+            if (i < line_.size()) {
+                kept(i, i + 1); // a character the reading page has no bytes for
+                ++i;
+            }
+        }
+        if (keptBefore && !line_.empty())
+            total += steps[line_.size()];
+        return total;
     }
 
     // After run(), with alsoUnjudged: the reading that took every stretch
@@ -281,9 +339,39 @@ private:
     }
 
     // The segment line[first, last) read back in the written page, block by
-    // block: a block ends where a character boundary and a token boundary
-    // meet. A block with an undecodable byte ends the island before it.
+    // block. A block with an undecodable byte ends the island before it.
     void readSegment(std::size_t first, std::size_t last)
+    {
+        islandStart_ = first;
+        islandLost_ = 0;
+        islandReplacements_ = 0;
+        scratch_.candidate.clear();
+        scratch_.changed.clear();
+        forEachBlock(first, last, [&](std::size_t from, std::size_t to, std::span<const Token> tokens, bool good) {
+            if (good) {
+                const std::size_t at = scratch_.candidate.size();
+                for (const Token& x : tokens) {
+                    scratch_.candidate += x.character;
+                    islandLost_ += x.kind == Token::Kind::lost;
+                    islandReplacements_ += x.kind == Token::Kind::ok && x.character == replacementCharacter;
+                }
+                noteChange(from, to, at);
+            } else {
+                ++a_.undecoded;
+                closeIsland(from);
+                islandStart_ = to;
+            }
+        });
+        closeIsland(last);
+    }
+
+    // The segment line[first, last), its bytes in scratch_.bytes, read back
+    // in the written page and cut in blocks: a block ends where a character
+    // boundary and a token boundary meet. `block(from, to, tokens, good)`
+    // for each, in order: line[from, to) read as `tokens`, good where none
+    // is undecodable.
+    template <class Block>
+    void forEachBlock(std::size_t first, std::size_t last, Block block)
     {
         std::vector<std::uint32_t>& starts = scratch_.starts;
         std::vector<Token>& tokens = scratch_.tokens;
@@ -293,11 +381,6 @@ private:
             decodeUtf8(scratch_.bytes, tokens);
         else
             decodePage(written_, scratch_.bytes, tokens);
-        islandStart_ = first;
-        islandLost_ = 0;
-        islandReplacements_ = 0;
-        scratch_.candidate.clear();
-        scratch_.changed.clear();
         std::size_t k = 0, tk = 0;
         while (k < last - first) {
             const std::size_t blockChars = k;
@@ -312,25 +395,11 @@ private:
                 else
                     tokenEnd = tokens[tk++].end;
             }
-            const bool good = std::none_of(tokens.begin() + static_cast<std::ptrdiff_t>(blockTokens),
-                                           tokens.begin() + static_cast<std::ptrdiff_t>(tk),
-                                           [](const Token& x) { return x.kind == Token::Kind::error; });
-            if (good) {
-                const std::size_t at = scratch_.candidate.size();
-                for (std::size_t x = blockTokens; x < tk; ++x) {
-                    scratch_.candidate += tokens[x].character;
-                    islandLost_ += tokens[x].kind == Token::Kind::lost;
-                    islandReplacements_ +=
-                        tokens[x].kind == Token::Kind::ok && tokens[x].character == replacementCharacter;
-                }
-                noteChange(first + blockChars, first + k, at);
-            } else {
-                ++a_.undecoded;
-                closeIsland(first + blockChars);
-                islandStart_ = first + k;
-            }
+            const std::span<const Token> read(tokens.data() + blockTokens, tk - blockTokens);
+            const bool good =
+                std::none_of(read.begin(), read.end(), [](const Token& x) { return x.kind == Token::Kind::error; });
+            block(first + blockChars, first + k, read, good);
         }
-        closeIsland(last);
     }
 
     // A block of the island, line[from, to), read back as candidate[at, ...):
@@ -357,37 +426,14 @@ private:
     }
 
     // The island line[islandStart_, end), read back as scratch_.candidate:
-    // taken when it is clearly more plausible, judged with a neighbour on
-    // each side as the line will read.
+    // unless it is clean text, judged and, where it lost nothing, taken
+    // unjudged too (with options_.alsoUnjudged).
     void closeIsland(std::size_t end)
     {
         const std::u32string& candidate = scratch_.candidate;
         const std::u32string_view original = line_.substr(islandStart_, end - islandStart_);
         if (!candidate.empty() && !scratch_.changed.empty() && !clean(original, islandStart_)) {
-            // Judged by the pooled model and by the model of the line's
-            // family of languages ("listê" is no Polish, though French has
-            // "tê"): the larger gain counts.
-            std::vector<TextModel::Edit>& edits = scratch_.edits;
-            edits.clear();
-            for (const Scratch::Changed& c : scratch_.changed)
-                edits.push_back({c.from, c.to, std::u32string_view(candidate).substr(c.at, c.end - c.at)});
-            // What the island gains by one model, with what its letters do
-            // to how mixed the line's scripts are (a Han character in a
-            // Latin line gone); exact where it reaches the margin.
-            const std::int64_t credit = replacedInTextCredit * islandReplacements_ + mixGain(edits);
-            const auto gain = [&](std::size_t model) {
-                return credit + t_.model.costChange(line_, whole_.running(model), edits, model, islandMargin - credit);
-            };
-            const std::int64_t pooled = gain(TextModel::pooled);
-            const std::size_t family = whole_.family();
-            std::int64_t islandGain = family == TextModel::pooled ? pooled : std::max(pooled, gain(family));
-            if (const std::optional<std::size_t> undone = options_.undoneFamily;
-                undone && *undone != family && *undone != TextModel::pooled)
-                islandGain = std::max(islandGain, gain(*undone));
-            if (islandGain >= islandMargin) {
-                take(scratch_.judged, a_, end);
-                islandGain_ += islandGain;
-            }
+            judgeIsland(end);
             if (options_.alsoUnjudged && islandLost_ == 0)
                 take(scratch_.unjudged, unjudged_, end);
         }
@@ -395,6 +441,37 @@ private:
         scratch_.changed.clear();
         islandLost_ = 0;
         islandReplacements_ = 0;
+    }
+
+    // The island line[islandStart_, end), read back as scratch_.candidate,
+    // taken when it is clearly more plausible, judged with a neighbour on
+    // each side as the line will read: by the pooled model and by the
+    // model of the line's family of languages ("listê" is no Polish, though
+    // French has "tê"): the larger gain counts.
+    void judgeIsland(std::size_t end)
+    {
+        const std::u32string& candidate = scratch_.candidate;
+        std::vector<TextModel::Edit>& edits = scratch_.edits;
+        edits.clear();
+        for (const Scratch::Changed& c : scratch_.changed)
+            edits.push_back({c.from, c.to, std::u32string_view(candidate).substr(c.at, c.end - c.at)});
+        // What the island gains by one model, with what its letters do to
+        // how mixed the line's scripts are (a Han character in a Latin line
+        // gone); exact where it reaches the margin.
+        const std::int64_t credit = replacedInTextCredit * islandReplacements_ + mixGain(edits);
+        const auto gain = [&](std::size_t model) {
+            return credit + t_.model.costChange(line_, whole_.running(model), edits, model, islandMargin - credit);
+        };
+        const std::int64_t pooled = gain(TextModel::pooled);
+        const std::size_t family = whole_.family();
+        std::int64_t islandGain = family == TextModel::pooled ? pooled : std::max(pooled, gain(family));
+        if (const std::optional<std::size_t> undone = options_.undoneFamily;
+            undone && *undone != family && *undone != TextModel::pooled)
+            islandGain = std::max(islandGain, gain(*undone));
+        if (islandGain >= islandMargin) {
+            take(scratch_.judged, a_, end);
+            islandGain_ += islandGain;
+        }
     }
 
     // What the line's scripts cost less mixed with `edits` made.
@@ -771,10 +848,7 @@ public:
             const PageTable& written = t_.pages[pair.written];
             const PageTable& read = t_.pages[pair.read];
             const Garbling step{written.number, read.number};
-            // UTF-8 read as a single-byte page twice over: the first reading
-            // undone is still garbled, so the two are judged together.
-            const bool twice =
-                done_ < 2 && written.kind == PageTable::Kind::utf8 && read.kind == PageTable::Kind::single;
+            const bool twice = this->twice(written, read);
             Attempt a, first;
             if (twice)
                 std::tie(a, first) = undoJudgedAndNot(t_, line, written, read);
@@ -782,8 +856,7 @@ public:
                 a = undo(t_, line, written, read, {.undoneFamily = undoneFamily(line, pair)});
             // Where the reading page has two byte pairs for some character
             // of the line, the choice that reads better is taken.
-            const auto twoWays = [&](char32_t c) { return c <= 0xFFFF && read.bytesOf[c] != read.lastBytesOf[c]; };
-            if (read.hasDuplicates && std::any_of(line.text.begin(), line.text.end(), twoWays)) {
+            if (hasTwoWays(line, read)) {
                 Attempt other = undo(t_, line, written, read, {.lastChoice = true});
                 if (other.changed && a.changed) {
                     settle(a, line, pair.prior);
@@ -801,14 +874,16 @@ public:
 
 private:
     // Whether no reading of `pair`, undone once or twice, can gain the
-    // margin or come near the best reading so far: told before the pair is
-    // tried, from the characters it cannot change, which its text keeps:
-    // those the reading page has no bytes for (U+FFFD aside), and ASCII
-    // (but a byte a page of two-byte characters may take as a pair's trail,
-    // from firstTrail on). The text costs at least what those cost at least
-    // (TextModel::leastSteps), and gains at most what the line costs less
-    // that, with the credit of each U+FFFD it could read from its own bytes
-    // (UTF-8's EF BF BD, an EF each; a code page's tables read none).
+    // margin or come near the best reading so far, told before the pair is
+    // tried from what their texts cost at least. Each keeps the characters the
+    // pair cannot change: those the reading page has no bytes for (U+FFFD
+    // aside), and ASCII (but a byte a page of two-byte characters may take
+    // as a pair's trail, from firstTrail on), which cost at least what
+    // TextModel::leastSteps says; read back once, the whole text costs at
+    // least what Undo::leastCost says. A reading gains at most what the line
+    // costs less that, with the credit of each U+FFFD it could read from its
+    // own bytes (UTF-8's EF BF BD, an EF each; a code page's tables read
+    // none).
     bool outOfReach(const Line& line, const Tables::Pair& pair) const
     {
         const PageTable& written = t_.pages[pair.written];
@@ -841,8 +916,37 @@ private:
         std::int64_t need = lineMargin;
         if (choice_.best)
             need = std::max(need, choice_.best->gain - ambiguityMargin + 1);
-        return static_cast<std::int64_t>(keptCost) >
-               static_cast<std::int64_t>(line.cost()) + replacedInTextCredit * replacements - pair.prior - need;
+        const std::int64_t most =
+            static_cast<std::int64_t>(line.cost()) + replacedInTextCredit * replacements - pair.prior - need;
+        if (static_cast<std::int64_t>(keptCost) > most)
+            return true;
+        // Read back once, what the whole text costs at least. Not for a
+        // reading undone twice: its first reading is seldom out of reach
+        // (1252 and 1254 read most of a line alike), and is needed for the
+        // second, which twoRounds() bounds.
+        if (twice(written, read))
+            return false;
+        const auto bound = static_cast<std::uint32_t>(std::min<std::int64_t>(most + 1, TextModel::unbounded));
+        const auto least = [&](bool lastChoice) {
+            Undo u(t_, line, written, read, {.lastChoice = lastChoice});
+            return u.mayChange() ? u.leastCost(steps, bound) : bound;
+        };
+        return least(false) >= bound && (!hasTwoWays(line, read) || least(true) >= bound);
+    }
+
+    // UTF-8 read as a single-byte page in the first two rounds: the first
+    // reading undone may be still garbled, so the two are judged together.
+    bool twice(const PageTable& written, const PageTable& read) const
+    {
+        return done_ < 2 && written.kind == PageTable::Kind::utf8 && read.kind == PageTable::Kind::single;
+    }
+
+    // Whether the reading page has two byte pairs for some character of the
+    // line, and the repair tries both.
+    static bool hasTwoWays(const Line& line, const PageTable& read)
+    {
+        const auto twoWays = [&](char32_t c) { return c <= 0xFFFF && read.bytesOf[c] != read.lastBytesOf[c]; };
+        return read.hasDuplicates && std::any_of(line.text.begin(), line.text.end(), twoWays);
     }
 
     // One page of Latin letters read as another changes letters for
@@ -880,11 +984,20 @@ private:
     {
         if (!first.changed)
             return;
-        Attempt second = undo(t_, Line(t_.model, first.text), written, read);
-        if (!second.changed)
-            return;
         const std::optional<std::uint32_t> bound = costBound(line.cost(), 2 * prior);
         if (!bound)
+            return;
+        // Not tried where its text cannot cost little enough to gain the
+        // margin, nor to come near the best reading so far.
+        const Line again(t_.model, first.text);
+        const std::int64_t beyondMargin =
+            choice_.best ? std::max<std::int64_t>(0, choice_.best->gain - ambiguityMargin + 1 - lineMargin) : 0;
+        Undo u(t_, again, written, read, {});
+        if (!u.mayChange() ||
+            static_cast<std::int64_t>(u.leastCost(again.leastSteps(), *bound)) >= std::int64_t{*bound} - beyondMargin)
+            return;
+        Attempt second = u.run();
+        if (!second.changed)
             return;
         second.gain = static_cast<std::int64_t>(line.cost()) - t_.model.lineCost(second.text, *bound);
         second.settled = true;
