@@ -187,7 +187,7 @@ bool unassignedPlane(char32_t c) { return c >= 0x40000 && c < 0xE0000; }
 
 } // namespace
 
-void decodeUtf8(const std::vector<int>& bytes, std::vector<Token>& out)
+void decodeUtf8(std::span<const int> bytes, std::vector<Token>& out)
 {
     const std::size_t n = bytes.size();
     std::size_t i = 0;
@@ -266,7 +266,7 @@ void decodeUtf8(const std::vector<int>& bytes, std::vector<Token>& out)
     }
 }
 
-void decodePage(const PageTable& page, const std::vector<int>& bytes, std::vector<Token>& out)
+void decodePage(const PageTable& page, std::span<const int> bytes, std::vector<Token>& out)
 {
     const std::size_t n = bytes.size();
     auto push = [&](Token::Kind kind, char32_t c, std::size_t begin, std::size_t end) {

@@ -57,6 +57,35 @@ constexpr std::int64_t undecodedCost = 20;
 // read as 936) is no loss: what each such character is credited.
 constexpr std::int64_t replacedInTextCredit = 80;
 
+// A line's characters taken back to the bytes a reading page read them
+// from: line[i]'s are bytes[starts[i], starts[i + 1]), none where the page
+// has none for it (a lost byte, U+FFFD, is `gap`).
+struct LineBytes {
+    std::vector<int> bytes;
+    std::vector<std::uint32_t> starts;
+};
+
+void takeBack(std::u32string_view line, const std::vector<std::uint16_t>& bytesOf, LineBytes& out)
+{
+    out.bytes.clear();
+    out.starts.clear();
+    out.bytes.reserve(2 * line.size());
+    out.starts.reserve(line.size() + 1);
+    for (char32_t c : line) {
+        out.starts.push_back(static_cast<std::uint32_t>(out.bytes.size()));
+        if (c < 0x80) {
+            out.bytes.push_back(static_cast<int>(c));
+        } else if (c == replacementCharacter) {
+            out.bytes.push_back(gap);
+        } else if (const std::uint16_t v = c <= 0xFFFF ? bytesOf[c] : 0; v != 0) {
+            if (v > 0xFF)
+                out.bytes.push_back(v >> 8);
+            out.bytes.push_back(v & 0xFF);
+        }
+    }
+    out.starts.push_back(static_cast<std::uint32_t>(out.bytes.size()));
+}
+
 // A line as undo reads it: its text, the family of languages it reads best
 // in and its cost there (TextModel::judge), and its running costs; each
 // found once for all the pairs tried on it, the first time one asks it (most
@@ -96,6 +125,18 @@ public:
         return leastSteps_;
     }
 
+    // Its characters taken back to the bytes `read` read them from, by its
+    // first or its last choice where it has two.
+    const LineBytes& bytesIn(const PageTable& read, bool lastChoice) const
+    {
+        for (const auto& [page, last, known] : bytes_)
+            if (page == &read && last == lastChoice)
+                return known;
+        auto& [page, last, known] = bytes_.emplace_back(&read, lastChoice, LineBytes{});
+        takeBack(text, lastChoice ? read.lastBytesOf : read.bytesOf, known);
+        return known;
+    }
+
     // The line's running cost by the model of a family (or the pooled one).
     const std::vector<std::uint32_t>& running(std::size_t which) const
     {
@@ -122,6 +163,7 @@ private:
     mutable std::vector<std::uint32_t> leastSteps_;
     // A deque: a running cost handed out stays where it is as others join.
     mutable std::deque<std::pair<std::size_t, std::vector<std::uint32_t>>> running_;
+    mutable std::deque<std::tuple<const PageTable*, bool, LineBytes>> bytes_;
 };
 
 struct UndoOptions {
@@ -145,7 +187,7 @@ class Undo {
 public:
     Undo(const Tables& t, const Line& line, const PageTable& written, const PageTable& read, UndoOptions options)
         : t_(t), line_(line.text), whole_(line), written_(written), options_(options),
-          bytesOf_(options.lastChoice ? read.lastBytesOf : read.bytesOf)
+          bytesOf_(options.lastChoice ? read.lastBytesOf : read.bytesOf), bytes_(line.bytesIn(read, options.lastChoice))
     {
     }
 
@@ -175,7 +217,7 @@ public:
         for (std::size_t i = 0; i < line_.size();) {
             const std::size_t first = i;
             bool above = false; // a character above ASCII
-            i = segmentBytes(first, above);
+            i = segmentEnd(first, above);
             if (i > first && above)
                 readSegment(first, i);
             if (i < line_.size())
@@ -210,7 +252,7 @@ public:
         for (std::size_t i = 0; i < line_.size() && total < bound;) {
             const std::size_t first = i;
             bool above = false;
-            i = segmentBytes(first, above);
+            i = segmentEnd(first, above);
             if (!above) {
                 kept(first, i);
             } else {
@@ -248,8 +290,6 @@ public:
 private:
     // Reused from call to call: a line is tried dozens of times.
     struct Scratch {
-        std::vector<int> bytes;
-        std::vector<std::uint32_t> starts; // per character of the segment: its first byte
         std::vector<Token> tokens;
         std::u32string candidate;
         // The islands one way of taking them takes: line[from, to) by
@@ -306,35 +346,14 @@ private:
         return scriptOf(c) != Script::blank && c >= 0x80 && (c > 0xFFFF || bytesOf_[c] == 0);
     }
 
-    // The bytes of the segment that starts at `first`, in scratch_.bytes with
-    // each character's first byte in scratch_.starts; returns where it ends.
-    std::size_t segmentBytes(std::size_t first, bool& above)
+    // Where the segment that starts at `first` ends, and whether it holds a
+    // character above ASCII.
+    std::size_t segmentEnd(std::size_t first, bool& above) const
     {
-        std::vector<int>& bytes = scratch_.bytes;
-        std::vector<std::uint32_t>& starts = scratch_.starts;
-        bytes.clear();
-        starts.clear();
+        const std::vector<std::uint32_t>& starts = bytes_.starts;
         std::size_t i = first;
-        for (; i < line_.size(); ++i) {
-            const char32_t c = line_[i];
-            starts.push_back(static_cast<std::uint32_t>(bytes.size()));
-            if (c < 0x80) {
-                bytes.push_back(static_cast<int>(c));
-                continue;
-            }
-            above = true;
-            if (c == replacementCharacter) {
-                bytes.push_back(gap);
-            } else if (c <= 0xFFFF && bytesOf_[c] != 0) {
-                const std::uint16_t v = bytesOf_[c];
-                if (v > 0xFF)
-                    bytes.push_back(v >> 8);
-                bytes.push_back(v & 0xFF);
-            } else {
-                starts.pop_back();
-                break;
-            }
-        }
+        for (; i < line_.size() && starts[i + 1] > starts[i]; ++i)
+            above = above || line_[i] >= 0x80;
         return i;
     }
 
@@ -365,33 +384,35 @@ private:
         closeIsland(last);
     }
 
-    // The segment line[first, last), its bytes in scratch_.bytes, read back
-    // in the written page and cut in blocks: a block ends where a character
+    // The segment line[first, last) read back in the written page and cut
+    // in blocks: a block ends where a character
     // boundary and a token boundary meet. `block(from, to, tokens, good)`
     // for each, in order: line[from, to) read as `tokens`, good where none
     // is undecodable.
     template <class Block>
     void forEachBlock(std::size_t first, std::size_t last, Block block)
     {
-        std::vector<std::uint32_t>& starts = scratch_.starts;
+        // Each character's first byte, counted from the segment's.
+        const std::uint32_t* const starts = bytes_.starts.data() + first;
+        const std::uint32_t base = starts[0];
+        const std::span<const int> bytes(bytes_.bytes.data() + base, starts[last - first] - base);
         std::vector<Token>& tokens = scratch_.tokens;
-        starts.push_back(static_cast<std::uint32_t>(scratch_.bytes.size()));
         tokens.clear();
         if (written_.kind == PageTable::Kind::utf8)
-            decodeUtf8(scratch_.bytes, tokens);
+            decodeUtf8(bytes, tokens);
         else
-            decodePage(written_, scratch_.bytes, tokens);
+            decodePage(written_, bytes, tokens);
         std::size_t k = 0, tk = 0;
         while (k < last - first) {
             const std::size_t blockChars = k;
             const std::size_t blockTokens = tk;
-            std::uint32_t charEnd = starts[k + 1];
+            std::uint32_t charEnd = starts[k + 1] - base;
             std::uint32_t tokenEnd = tokens[tk].end;
             ++k;
             ++tk;
             while (charEnd != tokenEnd) {
                 if (charEnd < tokenEnd)
-                    charEnd = starts[++k];
+                    charEnd = starts[++k] - base;
                 else
                     tokenEnd = tokens[tk++].end;
             }
@@ -545,6 +566,7 @@ private:
     const PageTable& written_;
     UndoOptions options_;
     const std::vector<std::uint16_t>& bytesOf_;
+    const LineBytes& bytes_;
     bool unreadLatin_ = false;
     Attempt a_;        // the islands judged and taken, what they gain less the undecoded stretches
     Attempt unjudged_; // with alsoUnjudged, every island that lost nothing

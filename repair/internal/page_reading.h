@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace durerur {
@@ -85,7 +86,7 @@ struct Token {
 };
 
 // `bytes` (0 to 255, or gap) read as UTF-8 or as `page`, a token each.
-void decodeUtf8(const std::vector<int>& bytes, std::vector<Token>& out);
-void decodePage(const PageTable& page, const std::vector<int>& bytes, std::vector<Token>& out);
+void decodeUtf8(std::span<const int> bytes, std::vector<Token>& out);
+void decodePage(const PageTable& page, std::span<const int> bytes, std::vector<Token>& out);
 
 } // namespace durerur::repairing

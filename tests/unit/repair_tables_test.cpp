@@ -117,7 +117,7 @@ TEST(Decode, LostBytesBecomeOneReplacementWithTheBytesTheyTook)
     std::vector<Token> tokens;
     // 中, a lost byte, A; then a character whose second byte was lost, with
     // its third byte still there.
-    decodeUtf8({0xE4, 0xB8, 0xAD, gap, 0x41, 0xE4, gap, 0xAD, 0x42}, tokens);
+    decodeUtf8(std::vector<int>{0xE4, 0xB8, 0xAD, gap, 0x41, 0xE4, gap, 0xAD, 0x42}, tokens);
     EXPECT_EQ(reads(tokens), (std::vector<Read>{{K::ok, U'\u4E2D', 0, 3},
                                                 {K::lost, replacementCharacter, 3, 4},
                                                 {K::ok, U'A', 4, 5},
@@ -125,12 +125,12 @@ TEST(Decode, LostBytesBecomeOneReplacementWithTheBytesTheyTook)
                                                 {K::ok, U'B', 8, 9}}));
     tokens.clear();
     // A lone continuation byte is no UTF-8.
-    decodeUtf8({0x80, 0x41}, tokens);
+    decodeUtf8(std::vector<int>{0x80, 0x41}, tokens);
     EXPECT_EQ(reads(tokens), (std::vector<Read>{{K::error, 0, 0, 1}, {K::ok, U'A', 1, 2}}));
     tokens.clear();
     // Well-formed bytes of a plane where nothing is assigned (U+B18F3) are
     // no character either; an emoji of plane 1 is one.
-    decodeUtf8({0xF2, 0xB1, 0xA3, 0xB3, 0xF0, 0x9F, 0x98, 0x80}, tokens);
+    decodeUtf8(std::vector<int>{0xF2, 0xB1, 0xA3, 0xB3, 0xF0, 0x9F, 0x98, 0x80}, tokens);
     EXPECT_EQ(reads(tokens), (std::vector<Read>{{K::error, 0, 0, 1},
                                                 {K::error, 0, 1, 2},
                                                 {K::error, 0, 2, 3},
@@ -139,7 +139,7 @@ TEST(Decode, LostBytesBecomeOneReplacementWithTheBytesTheyTook)
 
     tokens.clear();
     // In 936: 中, a lead byte whose trail was lost, A, a lead byte at the end.
-    decodePage(table(936), {0xD6, 0xD0, 0xD6, gap, 0x41, 0xD6}, tokens);
+    decodePage(table(936), std::vector<int>{0xD6, 0xD0, 0xD6, gap, 0x41, 0xD6}, tokens);
     EXPECT_EQ(reads(tokens), (std::vector<Read>{{K::ok, U'\u4E2D', 0, 2},
                                                 {K::lost, replacementCharacter, 2, 4},
                                                 {K::ok, U'A', 4, 5},
