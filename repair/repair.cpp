@@ -1,6 +1,7 @@
 #include "repair/repair.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -906,35 +907,14 @@ private:
     // costs less that, with the credit of each U+FFFD it could read from its
     // own bytes (UTF-8's EF BF BD, an EF each; a code page's tables read
     // none).
-    bool outOfReach(const Line& line, const Tables::Pair& pair) const
+    bool outOfReach(const Line& line, const Tables::Pair& pair)
     {
         const PageTable& written = t_.pages[pair.written];
         const PageTable& read = t_.pages[pair.read];
-        const TextModel& model = t_.model;
-        const std::vector<std::uint32_t>& steps = line.leastSteps();
-        const std::size_t n = line.text.size();
-        std::int64_t replacements = 0;
-        std::uint32_t keptCost = 0;
-        bool keptBefore = false;
-        const auto efBytes = [](std::uint16_t v) { return (v >> 8 == 0xEF) + ((v & 0xFF) == 0xEF); };
-        for (std::size_t i = 0; i < n; ++i) {
-            const char32_t c = line.text[i];
-            const std::uint16_t v = c >= 0x80 && c <= 0xFFFF ? read.bytesOf[c] : 0;
-            bool kept = false;
-            if (c < 0x80) {
-                kept = written.kind != PageTable::Kind::dual || c < firstTrail;
-            } else if (c != replacementCharacter && v != 0) {
-                if (written.kind == PageTable::Kind::utf8)
-                    replacements += std::max(efBytes(v), read.hasDuplicates ? efBytes(read.lastBytesOf[c]) : 0);
-            } else {
-                kept = c != replacementCharacter;
-            }
-            if (kept)
-                keptCost += i == 0 || keptBefore ? steps[i] : model.leastCostOf(c);
-            keptBefore = kept;
-        }
-        if (keptBefore)
-            keptCost += steps[n];
+        std::optional<Kept>& known = kept_[pair.read * 3 + static_cast<std::size_t>(written.kind)];
+        if (!known)
+            known = kept(line, written.kind, read);
+        const auto [keptCost, replacements] = *known;
         std::int64_t need = lineMargin;
         if (choice_.best)
             need = std::max(need, choice_.best->gain - ambiguityMargin + 1);
@@ -951,9 +931,45 @@ private:
         const auto bound = static_cast<std::uint32_t>(std::min<std::int64_t>(most + 1, TextModel::unbounded));
         const auto least = [&](bool lastChoice) {
             Undo u(t_, line, written, read, {.lastChoice = lastChoice});
-            return u.mayChange() ? u.leastCost(steps, bound) : bound;
+            return u.mayChange() ? u.leastCost(line.leastSteps(), bound) : bound;
         };
         return least(false) >= bound && (!hasTwoWays(line, read) || least(true) >= bound);
+    }
+
+    // What the characters a pair cannot change cost at least, and how many
+    // U+FFFD it may read from their own bytes, by the page it is read in and
+    // the kind of page written (the same for all pairs of that kind).
+    struct Kept {
+        std::uint32_t cost;
+        std::int64_t replacements;
+    };
+    Kept kept(const Line& line, PageTable::Kind written, const PageTable& read) const
+    {
+        const TextModel& model = t_.model;
+        const std::vector<std::uint32_t>& steps = line.leastSteps();
+        const std::size_t n = line.text.size();
+        Kept k{0, 0};
+        bool keptBefore = false;
+        const auto efBytes = [](std::uint16_t v) { return (v >> 8 == 0xEF) + ((v & 0xFF) == 0xEF); };
+        for (std::size_t i = 0; i < n; ++i) {
+            const char32_t c = line.text[i];
+            const std::uint16_t v = c >= 0x80 && c <= 0xFFFF ? read.bytesOf[c] : 0;
+            bool kept = false;
+            if (c < 0x80) {
+                kept = written != PageTable::Kind::dual || c < firstTrail;
+            } else if (c != replacementCharacter && v != 0) {
+                if (written == PageTable::Kind::utf8)
+                    k.replacements += std::max(efBytes(v), read.hasDuplicates ? efBytes(read.lastBytesOf[c]) : 0);
+            } else {
+                kept = c != replacementCharacter;
+            }
+            if (kept)
+                k.cost += i == 0 || keptBefore ? steps[i] : model.leastCostOf(c);
+            keptBefore = kept;
+        }
+        if (keptBefore)
+            k.cost += steps[n];
+        return k;
     }
 
     // UTF-8 read as a single-byte page in the first two rounds: the first
@@ -1112,6 +1128,8 @@ private:
     std::size_t done_; // readings undone in earlier rounds
     std::optional<TextModel::Judgement> judged_;
     Choice choice_;
+    // kept() per reading page and kind of page written, once asked.
+    std::array<std::optional<Kept>, 16 * 3> kept_{};
 };
 
 // Why a line is left alone before any reading is tried, if it is.
