@@ -258,9 +258,9 @@ public:
                 kept(first, i);
             } else {
                 forEachBlock(first, i, [&](std::size_t from, std::size_t to, std::span<const Token> tokens, bool good) {
-                    const bool same = tokens.size() == to - from &&
-                                      std::equal(tokens.begin(), tokens.end(), line_.begin() + static_cast<std::ptrdiff_t>(from),
-                                                 [](const Token& x, char32_t c) { return x.character == c; });
+                    const auto reads = [](const Token& x, char32_t c) { return x.character == c; };
+                    const auto at = line_.begin() + static_cast<std::ptrdiff_t>(from);
+                    const bool same = tokens.size() == to - from && std::equal(tokens.begin(), tokens.end(), at, reads);
                     if (!good || same) {
                         kept(from, to);
                         return;
@@ -386,10 +386,9 @@ private:
     }
 
     // The segment line[first, last) read back in the written page and cut
-    // in blocks: a block ends where a character
-    // boundary and a token boundary meet. `block(from, to, tokens, good)`
-    // for each, in order: line[from, to) read as `tokens`, good where none
-    // is undecodable.
+    // in blocks: a block ends where a character boundary and a token
+    // boundary meet. `block(from, to, tokens, good)` for each, in order:
+    // line[from, to) read as `tokens`, good where none is undecodable.
     template <class Block>
     void forEachBlock(std::size_t first, std::size_t last, Block block)
     {
@@ -915,11 +914,9 @@ private:
         if (!known)
             known = kept(line, written.kind, read);
         const auto [keptCost, replacements] = *known;
-        std::int64_t need = lineMargin;
-        if (choice_.best)
-            need = std::max(need, choice_.best->gain - ambiguityMargin + 1);
+        // What its text must cost at most.
         const std::int64_t most =
-            static_cast<std::int64_t>(line.cost()) + replacedInTextCredit * replacements - pair.prior - need;
+            static_cast<std::int64_t>(line.cost()) + replacedInTextCredit * replacements - pair.prior - needed();
         if (static_cast<std::int64_t>(keptCost) > most)
             return true;
         // Read back once, what the whole text costs at least. Not for a
@@ -972,6 +969,13 @@ private:
         return k;
     }
 
+    // What a reading must gain, its prior taken away, to count: the margin,
+    // and to come near the best reading so far.
+    std::int64_t needed() const
+    {
+        return choice_.best ? std::max(lineMargin, choice_.best->gain - ambiguityMargin + 1) : lineMargin;
+    }
+
     // UTF-8 read as a single-byte page in the first two rounds: the first
     // reading undone may be still garbled, so the two are judged together.
     bool twice(const PageTable& written, const PageTable& read) const
@@ -1007,9 +1011,7 @@ private:
             undone += back != none ? char32_t{back} : c;
             changed = changed || (back != none && back != c);
         }
-        const std::int64_t beyondMargin =
-            choice_.best ? std::max<std::int64_t>(0, choice_.best->gain - ambiguityMargin + 1 - lineMargin) : 0;
-        const std::optional<std::uint32_t> bound = costBound(line.cost(), pair.prior + beyondMargin);
+        const std::optional<std::uint32_t> bound = costBound(line.cost(), pair.prior + needed() - lineMargin);
         if (!changed || !bound)
             return std::nullopt;
         const TextModel::Judgement j = t_.model.judge(undone, *bound);
@@ -1025,14 +1027,11 @@ private:
         const std::optional<std::uint32_t> bound = costBound(line.cost(), 2 * prior);
         if (!bound)
             return;
-        // Not tried where its text cannot cost little enough to gain the
-        // margin, nor to come near the best reading so far.
+        // Not tried where its text cannot cost little enough to count.
         const Line again(t_.model, first.text);
-        const std::int64_t beyondMargin =
-            choice_.best ? std::max<std::int64_t>(0, choice_.best->gain - ambiguityMargin + 1 - lineMargin) : 0;
         Undo u(t_, again, written, read, {});
-        if (!u.mayChange() ||
-            static_cast<std::int64_t>(u.leastCost(again.leastSteps(), *bound)) >= std::int64_t{*bound} - beyondMargin)
+        const std::int64_t most = static_cast<std::int64_t>(line.cost()) - 2 * prior - needed();
+        if (most < 0 || !u.mayChange() || u.leastCost(again.leastSteps(), static_cast<std::uint32_t>(most + 1)) > most)
             return;
         Attempt second = u.run();
         if (!second.changed)
@@ -1079,11 +1078,7 @@ private:
     // reading's, is dropped before the whole line is judged.
     void consider(Attempt a, const Line& line, std::vector<Garbling> steps, std::int64_t prior)
     {
-        const auto outOfReach = [&] {
-            return a.gain - prior < lineMargin ||
-                   (choice_.best && a.gain - prior <= choice_.best->gain - ambiguityMargin);
-        };
-        if (!a.changed || outOfReach())
+        if (!a.changed || a.gain - prior < needed())
             return;
         settle(a, line, prior);
         a.gain -= prior;

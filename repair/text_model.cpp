@@ -109,12 +109,14 @@ void TextModel::findLeastCosts()
     leastAlone_.assign(count + 1, model::unseenCost);
     leastBackoff_.assign(count + 1, 0);
     for (std::size_t s = 0; s < count; ++s) {
-        leastAlone_[s] = leastBackoff_[s] = UINT16_MAX;
+        std::uint32_t aloneLeast = UINT16_MAX, backoffLeast = UINT16_MAX;
         for (std::size_t f = 0; f < families_; ++f) {
             const model::Table& t = *model::tables[f];
-            leastAlone_[s] = static_cast<std::uint16_t>(std::min<std::uint32_t>(leastAlone_[s], alone(t, static_cast<Symbol>(s))));
-            leastBackoff_[s] = std::min<std::uint16_t>(leastBackoff_[s], t.backoffCost[s]);
+            aloneLeast = std::min(aloneLeast, alone(t, static_cast<Symbol>(s)));
+            backoffLeast = std::min<std::uint32_t>(backoffLeast, t.backoffCost[s]);
         }
+        leastAlone_[s] = static_cast<std::uint16_t>(aloneLeast);
+        leastBackoff_[s] = static_cast<std::uint16_t>(backoffLeast);
     }
     leastCost_.resize(count + 1);
     for (std::size_t s = 0; s <= count; ++s) {
