@@ -265,6 +265,29 @@ std::uint32_t TextModel::cost(std::u32string_view text, Ends ends, std::size_t f
     return total;
 }
 
+// As walk() and cost() of a whole line, but each step also asks whether
+// what the line has cost so far and what the rest costs at least (`least`,
+// familyLeastCosts(), less the least of each symbol walked) reach the
+// bound: a family that cannot be the best is given up sooner.
+std::uint32_t TextModel::lineCostIn(std::u32string_view line, std::size_t family, std::uint32_t bound,
+                                    std::uint32_t least) const
+{
+    const std::uint16_t* const leastOf = familyLeast_.data() + family;
+    Symbol last = 0;
+    std::uint32_t sum = 0;
+    for (char32_t c : line) {
+        const Symbol s = symbolOf(c);
+        if (s == space_ && last == space_)
+            continue;
+        sum += step(family, last, s);
+        least -= leastOf[std::size_t{s} * maxFamilies];
+        if (sum + least >= bound)
+            return sum + least;
+        last = s;
+    }
+    return line.empty() ? 0 : sum + step(family, last, 0);
+}
+
 void TextModel::runningCost(std::u32string_view line, std::size_t family, std::vector<std::uint32_t>& at) const
 {
     at.assign(line.size() + 2, 0);
@@ -433,7 +456,10 @@ TextModel::Judgement TextModel::judge(std::u32string_view line, std::uint32_t bo
         const auto limit = static_cast<std::uint32_t>(std::min<std::uint64_t>(best.cost + tie, bound - mix));
         if (least[f] >= limit)
             return;
-        const std::uint32_t c = cost(line, {.start = true, .end = true}, f, limit);
+        // The first family walked is most often the best, and walked whole;
+        // the others mostly stop, sooner where the rest's least is counted.
+        const std::uint32_t c = f == first ? cost(line, {.start = true, .end = true}, f, limit)
+                                           : lineCostIn(line, f, limit, least[f]);
         if (c < best.cost || (c == best.cost && f < best.family))
             best = {f, c};
     };
