@@ -196,6 +196,11 @@ TEST(TextModel, JudgementBelowItsBoundIsExact)
     for (std::u32string_view line : lines) {
         const TextModel::Judgement exact = model.judge(line);
         const std::string name(line.begin(), line.end());
+        // The best of every family's whole cost, with the scripts' mix.
+        std::uint32_t least = TextModel::unbounded;
+        for (std::size_t family = 0; family < model.families(); ++family)
+            least = std::min(least, model.cost(line, {.start = true, .end = true}, family));
+        EXPECT_EQ(exact.cost, least + TextModel::scriptMixCost(TextModel::lettersOf(line))) << name;
         for (std::uint32_t bound : {1u, exact.cost / 2, exact.cost, exact.cost + 1, exact.cost * 2}) {
             const TextModel::Judgement j = model.judge(line, bound);
             if (exact.cost < bound) {
