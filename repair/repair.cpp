@@ -88,7 +88,8 @@ void takeBack(std::u32string_view line, const std::vector<std::uint16_t>& bytesO
 }
 
 // A line as undo reads it: its text, the family of languages it reads best
-// in and its cost there (TextModel::judge), and its running costs; each
+// in and its cost there (TextModel::judge), its running costs, what each of
+// its characters costs at least, and its bytes in each reading page; each
 // found once for all the pairs tried on it, the first time one asks it (most
 // pairs find nothing to undo without).
 class Line {
