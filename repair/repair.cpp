@@ -239,11 +239,12 @@ public:
     // reads as other text costs at least the least of what its characters
     // and what it reads as cost on their own; a character no reading changes
     // (one outside a segment, or in a block that reads as itself or not at
-    // all) after another such what it costs in the line, by `steps`
-    // (TextModel::leastSteps), and the first of a run what it costs on its own.
-    std::uint32_t leastCost(const std::vector<std::uint32_t>& steps, std::uint32_t bound)
+    // all) after another such what it costs in the line (Line::leastSteps),
+    // and the first of a run what it costs on its own.
+    std::uint32_t leastCost(std::uint32_t bound)
     {
         const TextModel& model = t_.model;
+        const std::vector<std::uint32_t>& steps = whole_.leastSteps();
         std::uint32_t total = 0;
         bool keptBefore = false;
         const auto kept = [&](std::size_t from, std::size_t to) {
@@ -929,7 +930,7 @@ private:
         const auto bound = static_cast<std::uint32_t>(std::min<std::int64_t>(most + 1, TextModel::unbounded));
         const auto least = [&](bool lastChoice) {
             Undo u(t_, line, written, read, {.lastChoice = lastChoice});
-            return u.mayChange() ? u.leastCost(line.leastSteps(), bound) : bound;
+            return u.mayChange() ? u.leastCost(bound) : bound;
         };
         return least(false) >= bound && (!hasTwoWays(line, read) || least(true) >= bound);
     }
@@ -1032,7 +1033,7 @@ private:
         const Line again(t_.model, first.text);
         Undo u(t_, again, written, read, {});
         const std::int64_t most = static_cast<std::int64_t>(line.cost()) - 2 * prior - needed();
-        if (most < 0 || !u.mayChange() || u.leastCost(again.leastSteps(), static_cast<std::uint32_t>(most + 1)) > most)
+        if (most < 0 || !u.mayChange() || u.leastCost(static_cast<std::uint32_t>(most + 1)) > most)
             return;
         Attempt second = u.run();
         if (!second.changed)
