@@ -867,7 +867,7 @@ public:
             if (c >= 0x80 && c <= 0xFFFF && c != replacementCharacter)
                 readers |= t_.readers[c];
         for (const Tables::Pair& pair : t_.pairs) {
-            if (!(readers >> pair.read & 1) || outOfReach(line, pair))
+            if (!(readers >> pair.read & 1) || partOfBest(line, pair) || outOfReach(line, pair))
                 continue;
             const PageTable& written = t_.pages[pair.written];
             const PageTable& read = t_.pages[pair.read];
@@ -897,6 +897,33 @@ public:
     }
 
 private:
+    // Whether the pair reads the line as part of the best reading so far,
+    // which decoded every stretch it read: the same page written, read in a
+    // single-byte page that has bytes for none of the line's characters but
+    // those the best reading's page reads from the same bytes (ISO-8859-1
+    // after 1252, 1257 after 1252 for a line of ä and ¸). Its reading undoes
+    // only part of what the best one undoes, and is one reading with it:
+    // it cannot make the choice ambiguous, and cuts the best one's stretches
+    // only where it cannot read a character. Where the best reading left a
+    // stretch undecoded, the pair is tried: it may read the line without
+    // that stretch ("Â¿...…?" is ISO-8859-1's, which cannot read "…").
+    bool partOfBest(const Line& line, const Tables::Pair& pair) const
+    {
+        if (!choice_.best || choice_.best->undecoded > 0 || choice_.steps.size() != 1 ||
+            choice_.steps[0].written != t_.pages[pair.written].number)
+            return false;
+        const PageTable& read = t_.pages[pair.read];
+        const PageTable* best = t_.page(choice_.steps[0].readAs);
+        if (!best || best->kind != PageTable::Kind::single || read.kind != PageTable::Kind::single)
+            return false;
+        return std::all_of(line.text.begin(), line.text.end(), [&](char32_t c) {
+            if (c < 0x80 || c > 0xFFFF)
+                return true;
+            const std::uint16_t b = read.bytesOf[c];
+            return b == 0 || b == best->bytesOf[c];
+        });
+    }
+
     // Whether no reading of `pair`, undone once or twice, can gain the
     // margin or come near the best reading so far, told before the pair is
     // tried from what their texts cost at least. Each keeps the characters the
