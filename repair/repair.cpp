@@ -773,15 +773,28 @@ bool plausibleCjk(const TextModel& model, std::u32string_view line, std::optiona
     return false;
 }
 
+// What is known of a line before it is asked whether it is suspicious.
+struct Seen {
+    // What it costs at most, and whether it is mostly CJK, where known.
+    std::optional<std::uint32_t> atMost = std::nullopt;
+    std::optional<bool> cjk = std::nullopt;
+    // Whether its U+FFFD are evidence: not where an earlier repair of the
+    // line lost those bytes.
+    TextModel::Lost lost = TextModel::Lost::evidence;
+};
+
 // Whether the line could hold a garbling (Repairer::suspicious); where the
 // line had to be judged to tell, its judgement goes to `judged` (unless it
-// is known already), for the search to start from. `atMost`, where known,
-// is what the line costs at most, and `cjk` whether it is mostly CJK.
+// is known already), for the search to start from.
 bool suspicious(const Tables& t, std::u32string_view line, std::optional<TextModel::Judgement>& judged,
-                std::optional<std::uint32_t> atMost = std::nullopt, std::optional<bool> cjk = std::nullopt)
+                Seen seen = {})
 {
     const TextModel& model = t.model;
-    const auto odd = [](TextModel::Oddity o) { return o.inContext >= oddInContext || o.alone >= oddAlone; };
+    const auto odd = [&](std::size_t family) {
+        const TextModel::Oddity o = model.oddity(line, family, t.readable, seen.lost);
+        return o.inContext >= oddInContext || o.alone >= oddAlone;
+    };
+    std::optional<bool> cjk = seen.cjk;
     // Whether most of the line's letters are Chinese, Japanese or Korean
     // (most such lines look odd: whether they are cleared is asked first).
     std::optional<TextModel::Letters> letters;
@@ -789,9 +802,9 @@ bool suspicious(const Tables& t, std::u32string_view line, std::optional<TextMod
         letters = TextModel::lettersOf(line);
         cjk = TextModel::mostlyCjk(*letters);
     }
-    if (*cjk && plausibleCjk(model, line, judged, atMost, letters))
+    if (*cjk && plausibleCjk(model, line, judged, seen.atMost, letters))
         return false;
-    if (odd(model.oddity(line, TextModel::pooled, t.readable)))
+    if (odd(TextModel::pooled))
         return true;
     // A line whose characters above ASCII are all Latin letters may be one
     // single-byte page read as another, letters for letters: what the pooled
@@ -804,7 +817,7 @@ bool suspicious(const Tables& t, std::u32string_view line, std::optional<TextMod
         return false;
     if (!judged)
         judged = model.judge(line);
-    return judged->family == TextModel::pooled || odd(model.oddity(line, judged->family, t.readable));
+    return judged->family == TextModel::pooled || odd(judged->family);
 }
 
 } // namespace
@@ -1192,13 +1205,13 @@ LineRepair Repairer::repair(std::u32string_view line, std::optional<Judged> know
     LineRepair result;
     result.leftAlone = leftAloneBeforehand(line);
     std::optional<TextModel::Judgement> judged;
-    std::optional<std::uint32_t> atMost;
+    Seen seen;
     if (known && known->atMost)
-        atMost = known->cost;
+        seen.atMost = known->cost;
     else if (known)
         judged = TextModel::Judgement{known->family, known->cost};
-    const std::optional<bool> cjk = known ? known->mostlyCjk : std::nullopt;
-    if (!result.leftAlone.empty() || !durerur::suspicious(*tables_, line, judged, atMost, cjk))
+    seen.cjk = known ? known->mostlyCjk : std::nullopt;
+    if (!result.leftAlone.empty() || !durerur::suspicious(*tables_, line, judged, seen))
         return result;
     if (mostlyReplaced(*tables_, line)) {
         result.leftAlone = replacedBytes;
@@ -1208,10 +1221,16 @@ LineRepair Repairer::repair(std::u32string_view line, std::optional<Judged> know
     std::vector<Garbling> undone;
     std::size_t lost = 0;
     while (undone.size() < 3) {
-        // A later round only where the line still looks garbled.
+        // A later round only where the line still looks garbled away from
+        // its U+FFFD: the bytes an earlier round lost, and those lost before
+        // it, which that round saw already. Measured on both halves of
+        // `make bench-fix`: no line repaired exactly before is repaired
+        // otherwise, and a point more of the characters of lossy lines is
+        // recovered (a later round read a line beside its lost bytes as
+        // another page: "65001 as 932, then 65001 as 936").
         if (!undone.empty()) {
             judged.reset();
-            if (!durerur::suspicious(*tables_, current, judged))
+            if (!durerur::suspicious(*tables_, current, judged, {.lost = TextModel::Lost::apart}))
                 break;
         }
         Round::Choice choice = Round(*tables_, current, undone.size(), judged).choose();

@@ -492,17 +492,19 @@ TextModel::Judgement TextModel::judge(std::u32string_view line, const Letters& l
     return judge(line, unbounded, Until::best, nullptr, &letters);
 }
 
-TextModel::Oddity TextModel::oddity(std::u32string_view text, std::size_t family,
-                                    const std::vector<bool>& which) const
+TextModel::Oddity TextModel::oddity(std::u32string_view text, std::size_t family, const std::vector<bool>& which,
+                                    Lost lost) const
 {
     const model::Table& t = *model::tables[family];
     Oddity odd{0, 0};
     Symbol before = 0;
-    bool counted = false; // whether the character before counts
-    const auto weigh = [&](Symbol s) {
+    bool counted = false;    // whether the character before counts
+    bool lostBefore = false; // whether it is a lost byte that counts for nothing
+    const auto weigh = [&](Symbol s, bool lostHere = false) {
         const std::uint32_t cost = alone(t, s);
-        odd.inContext = std::max(odd.inContext,
-                                 static_cast<std::int32_t>(step(family, before, s)) - static_cast<std::int32_t>(cost));
+        if (!lostBefore && !lostHere)
+            odd.inContext = std::max(odd.inContext, static_cast<std::int32_t>(step(family, before, s)) -
+                                                        static_cast<std::int32_t>(cost));
         return cost;
     };
     // A sign (no letter) that stands apart, between spaces, digits and
@@ -518,15 +520,17 @@ TextModel::Oddity TextModel::oddity(std::u32string_view text, std::size_t family
         const Symbol s = symbolOf(c);
         if (s == space_ && before == space_)
             continue;
-        const bool counts = c >= 0x80 && (which.empty() || (c < which.size() && which[c]));
+        const bool lostHere = lost == Lost::apart && c == 0xFFFD;
+        const bool counts = c >= 0x80 && !lostHere && (which.empty() || (c < which.size() && which[c]));
         if (counts) {
             const std::uint32_t cost = weigh(s);
             if (joined(i))
                 odd.alone = std::max<std::uint32_t>(odd.alone, family == pooled ? pooledAlone_[s] : cost);
         } else if (counted) {
-            weigh(s);
+            weigh(s, lostHere);
         }
         counted = counts;
+        lostBefore = lostHere;
         before = s;
     }
     if (counted)

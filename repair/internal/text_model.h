@@ -171,13 +171,17 @@ public:
     // pooled model holds each language's letters only as often as it holds
     // that language's text, so French "û" is rarer there than in French.
     // Only the characters `which` marks count (all where it is empty): a
-    // character no reading gives is no evidence of one.
+    // character no reading gives is no evidence of one. With Lost::apart,
+    // neither U+FFFD nor the step into or out of it counts: a lost byte
+    // already found out (by an earlier repair) is no evidence of another
+    // garbling, and any character beside one looks odd.
     struct Oddity {
         std::int32_t inContext;
         std::uint32_t alone;
     };
-    Oddity oddity(std::u32string_view text, std::size_t family = pooled,
-                  const std::vector<bool>& which = {}) const;
+    enum class Lost { evidence, apart };
+    Oddity oddity(std::u32string_view text, std::size_t family = pooled, const std::vector<bool>& which = {},
+                  Lost lost = Lost::evidence) const;
 
 private:
     using Symbol = std::uint16_t;

@@ -334,6 +334,16 @@ TEST(RepairLostBytes, MostlyReplacedLineWithReadableRestIsRepaired)
     EXPECT_EQ(r.garblings[0], (Garbling{65001, 949}));
 }
 
+// 因此， written in UTF-8 and read as 949, the lead byte of 因 lost: once
+// repaired, the lost byte and the characters beside it are no reason for
+// another round (which read 此， as 950, "A").
+TEST(RepairLostBytes, NoLaterRoundForTheBytesLost)
+{
+    const LineRepair r = repairer().repair(U"\uFFFD\uC371\uF986\u317F\uD3BD");
+    EXPECT_EQ(r.text, U"\uFFFD\u6B64\uFF0C");
+    EXPECT_EQ(describe(r), "65001 as 949 (1 character lost)");
+}
+
 TEST(Describe, NamesRoundsInOrderAndLosses)
 {
     LineRepair r;
