@@ -634,15 +634,32 @@ constexpr std::uint32_t oddAlone = 120;
 // clean lines stay as they are; at none, a lost byte before a Chinese
 // character read again as 950 ("�要" as "�n", a unit row) wins a second
 // round. 932 and 949 at none repaired no more of the tuning half, and
-// recovered a tenth of a point less of some pairs' lost characters.
+// recovered a tenth of a point less of some pairs' lost characters. One
+// page of Latin letters read as another was chosen apart later: at 3.5
+// nats, its short lines of the tuning half are repaired exactly 97.2 %
+// (96.0 % at 4), and no less down to 2.5, where the clean unit rows still
+// stay; at 2, "a irmã e a manhã" reads as 1250. 3.5, the most that gains
+// it all.
 struct PriorCost {
     std::int64_t utf8AsOther = 20;          // UTF-8 read as 932, 949, 1250, 1251...
     std::int64_t utf8AsBig5 = 5;            // UTF-8 read as 950
     std::int64_t doubleByteAsSingle = 80;   // GBK, Big5... read as 1252: two symbols make a character
     std::int64_t doubleByteAsDouble = 30;   // GBK read as Big5...
-    std::int64_t singleByte = 40;           // 1250 read as 1252...: letters for letters
+    std::int64_t singleByte = 40;           // 1251 read as 1252...: letters for letters
+    std::int64_t latinForLatin = 35;        // 1250 read as 1252, and 1252 as 1250
 };
 constexpr PriorCost priorCosts;
+
+// A single-byte page whose upper half is mostly Latin letters (1250, 1252,
+// ISO-8859-1...), not Cyrillic or Greek.
+bool latinPage(const PageTable& page)
+{
+    if (page.kind != PageTable::Kind::single)
+        return false;
+    const auto latin = std::count_if(page.single.begin() + 0xC0, page.single.end(),
+                                     [](char16_t c) { return c != none && scriptOf(c) == Script::latinExtra; });
+    return latin > 0x20;
+}
 
 // What undoing `written` read as `read` costs before its text is judged.
 std::int64_t priorCost(const PageTable& written, const PageTable& read)
@@ -654,22 +671,11 @@ std::int64_t priorCost(const PageTable& written, const PageTable& read)
             return priorCosts.utf8AsBig5;
         return read.number == 1252 || read.number == 28591 || read.number == 936 ? 0 : priorCosts.utf8AsOther;
     case Kind::single:
-        return priorCosts.singleByte;
+        return latinPage(written) && latinPage(read) ? priorCosts.latinForLatin : priorCosts.singleByte;
     case Kind::dual:
         break;
     }
     return read.kind == Kind::single ? priorCosts.doubleByteAsSingle : priorCosts.doubleByteAsDouble;
-}
-
-// A single-byte page whose upper half is mostly Latin letters (1250, 1252,
-// ISO-8859-1...), not Cyrillic or Greek.
-bool latinPage(const PageTable& page)
-{
-    if (page.kind != PageTable::Kind::single)
-        return false;
-    const auto latin = std::count_if(page.single.begin() + 0xC0, page.single.end(),
-                                     [](char16_t c) { return c != none && scriptOf(c) == Script::latinExtra; });
-    return latin > 0x20;
 }
 
 constexpr std::u32string_view hotMemory = U"\u70EB\u70EB";    // 烫烫: bytes CC CC

@@ -109,6 +109,10 @@ const Case shortLines[] = {
     {"CapitalsInBrackets", u"[OPCIÃ“N]", u"[OPCIÓN]", "65001 as 1252"},
     // ß's second byte (9F) is a C1 control read as ISO-8859-1.
     {"C1ControlBetweenLetters", u"ist zu groÃ\u009f: %lu", u"ist zu groß: %lu", "65001 as 28591"},
+    // Romanian in 1250 read as 1252: ă is E3, ã in 1252. One letter has to
+    // outweigh what reading one page of Latin letters as another costs.
+    {"RomanianOneLetter", u"partajatã.", u"partajată.", "1250 as 1252"},
+    {"RomanianOneWord", u"analizã a datelor produse de", u"analiză a datelor produse de", "1250 as 1252"},
 };
 INSTANTIATE_TEST_SUITE_P(ShortLines, RepairTest, testing::ValuesIn(shortLines), caseName<Case>);
 
