@@ -33,6 +33,9 @@ struct Attempt {
     // cannot exceed; settled, the gain.
     std::int64_t gain = 0;
     bool settled = false;
+    // The text's judgement, where settling it found it (a reading that
+    // counts costs less than the bound it is judged against).
+    std::optional<TextModel::Judgement> judged;
     std::size_t lost = 0;
     // Stretches of the line the written page cannot decode.
     std::size_t undecoded = 0;
@@ -1084,7 +1087,8 @@ private:
         Attempt second = u.run();
         if (!second.changed)
             return;
-        second.gain = static_cast<std::int64_t>(line.cost()) - t_.model.lineCost(second.text, *bound);
+        second.judged = t_.model.judge(second.text, *bound);
+        second.gain = static_cast<std::int64_t>(line.cost()) - second.judged->cost;
         second.settled = true;
         second.lost = std::max(first.lost, second.lost);
         consider(std::move(second), line, {step, step}, 2 * prior);
@@ -1118,7 +1122,8 @@ private:
             a.gain = std::min<std::int64_t>(a.gain, lineMargin + prior - 1);
             return;
         }
-        a.gain = std::min(a.gain, static_cast<std::int64_t>(line.cost()) - t_.model.lineCost(a.text, *bound) + credit);
+        a.judged = t_.model.judge(a.text, *bound);
+        a.gain = std::min(a.gain, static_cast<std::int64_t>(line.cost()) - a.judged->cost + credit);
     }
 
     // `prior`: what the readings undone cost before their text is judged.
@@ -1234,11 +1239,8 @@ LineRepair Repairer::repair(std::u32string_view line, std::optional<Judged> know
         // otherwise, and a point more of the characters of lossy lines is
         // recovered (a later round read a line beside its lost bytes as
         // another page: "65001 as 932, then 65001 as 936").
-        if (!undone.empty()) {
-            judged.reset();
-            if (!durerur::suspicious(*tables_, current, judged, {.lost = TextModel::Lost::apart}))
-                break;
-        }
+        if (!undone.empty() && !durerur::suspicious(*tables_, current, judged, {.lost = TextModel::Lost::apart}))
+            break;
         Round::Choice choice = Round(*tables_, current, undone.size(), judged).choose();
         if (!choice.best)
             break;
@@ -1248,6 +1250,9 @@ LineRepair Repairer::repair(std::u32string_view line, std::optional<Judged> know
             break;
         }
         current = std::move(choice.best->text);
+        // Its judgement, found where the reading was settled, is the next
+        // round's: below the bound it was judged against, it is exact.
+        judged = choice.best->judged;
         // A later round reads an earlier round's U+FFFD as lost again.
         lost = std::max(lost, choice.best->lost);
         undone.insert(undone.end(), choice.steps.begin(), choice.steps.end());
