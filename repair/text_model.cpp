@@ -495,6 +495,15 @@ TextModel::Judgement TextModel::judge(std::u32string_view line, const Letters& l
 TextModel::Oddity TextModel::oddity(std::u32string_view text, std::size_t family, const std::vector<bool>& which,
                                     Lost lost) const
 {
+    // Two loops, so that the one every line takes asks nothing of U+FFFD.
+    return lost == Lost::apart ? oddityOf<Lost::apart>(text, family, which)
+                               : oddityOf<Lost::evidence>(text, family, which);
+}
+
+template <TextModel::Lost lost>
+TextModel::Oddity TextModel::oddityOf(std::u32string_view text, std::size_t family,
+                                      const std::vector<bool>& which) const
+{
     const model::Table& t = *model::tables[family];
     Oddity odd{0, 0};
     Symbol before = 0;
@@ -530,7 +539,8 @@ TextModel::Oddity TextModel::oddity(std::u32string_view text, std::size_t family
             weigh(s, lostHere);
         }
         counted = counts;
-        lostBefore = lostHere;
+        if constexpr (lost == Lost::apart)
+            lostBefore = lostHere;
         before = s;
     }
     if (counted)

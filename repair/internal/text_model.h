@@ -193,6 +193,8 @@ private:
     bool walk(std::u32string_view text, std::size_t family, Symbol& before, std::uint32_t& total,
               std::uint32_t bound) const;
     std::uint32_t alone(const model::Table& t, Symbol s) const;
+    template <Lost lost>
+    Oddity oddityOf(std::u32string_view text, std::size_t family, const std::vector<bool>& which) const;
     // A whole line's cost by one family, as cost() gives it, where `least`
     // is what the line costs at least in that family (familyLeastCosts()).
     std::uint32_t lineCostIn(std::u32string_view line, std::size_t family, std::uint32_t bound,
