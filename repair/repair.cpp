@@ -970,6 +970,9 @@ private:
             static_cast<std::int64_t>(line.cost()) + replacedInTextCredit * replacements - pair.prior - needed();
         if (static_cast<std::int64_t>(keptCost) > most)
             return true;
+        if (written.kind == PageTable::Kind::single && read.kind == PageTable::Kind::single &&
+            static_cast<std::int64_t>(keptCost + leastChanged(line, written, read)) > most)
+            return true;
         // Read back once, what the whole text costs at least. Not for a
         // reading undone twice: its first reading is seldom out of reach
         // (1252 and 1254 read most of a line alike), and is needed for the
@@ -982,6 +985,33 @@ private:
             return u.mayChange() ? u.leastCost(bound) : bound;
         };
         return least(false) >= bound && (!hasTwoWays(line, read) || least(true) >= bound);
+    }
+
+    // What the characters a pair of single-byte pages may change cost at
+    // least, without reading the line back: each is kept or read back as
+    // the character of its byte in the written page (one page of letters
+    // read as another changes a character for a character), so costs at
+    // least the less of what the two cost anywhere. Undo::leastCost, which
+    // counts kept runs by their steps, rules out more, at more cost; this
+    // rules out most single-byte pairs on a line that is garbled otherwise.
+    std::uint32_t leastChanged(const Line& line, const PageTable& written, const PageTable& read) const
+    {
+        const TextModel& model = t_.model;
+        const auto readBack = [&](char32_t c, std::uint16_t b) {
+            const char16_t back = written.single[b & 0xFF];
+            return back != none ? model.leastCostOf(back) : model.leastCostOf(c);
+        };
+        std::uint32_t total = 0;
+        for (char32_t c : line.text) {
+            const std::uint16_t b = c >= 0x80 && c <= 0xFFFF && c != replacementCharacter ? read.bytesOf[c] : 0;
+            if (b == 0)
+                continue;
+            std::uint32_t back = readBack(c, b);
+            if (read.hasDuplicates)
+                back = std::min(back, readBack(c, read.lastBytesOf[c]));
+            total += std::min(model.leastCostOf(c), back);
+        }
+        return total;
     }
 
     // What the characters a pair cannot change cost at least, and how many
