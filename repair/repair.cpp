@@ -961,10 +961,12 @@ private:
     {
         const PageTable& written = t_.pages[pair.written];
         const PageTable& read = t_.pages[pair.read];
-        std::optional<Kept>& known = kept_[pair.read * 3 + static_cast<std::size_t>(written.kind)];
+        std::optional<Kept>& known = kept_[pair.read];
         if (!known)
-            known = kept(line, written.kind, read);
-        const auto [keptCost, replacements] = *known;
+            known = kept(line, read);
+        const bool dual = written.kind == PageTable::Kind::dual;
+        const std::uint32_t keptCost = dual ? known->dualCost : known->cost;
+        const std::int64_t replacements = written.kind == PageTable::Kind::utf8 ? known->replacements : 0;
         // What its text must cost at most.
         const std::int64_t most =
             static_cast<std::int64_t>(line.cost()) + replacedInTextCredit * replacements - pair.prior - needed();
@@ -1015,38 +1017,46 @@ private:
     }
 
     // What the characters a pair cannot change cost at least, and how many
-    // U+FFFD it may read from their own bytes, by the page it is read in and
-    // the kind of page written (the same for all pairs of that kind).
+    // U+FFFD it may read from their own bytes where UTF-8 was written, by
+    // the page it is read in (the same for all pairs read in it): where a
+    // single-byte page or UTF-8 was written (`cost`), and where a page of
+    // two-byte characters was, which may take ASCII as a trail (`dualCost`).
     struct Kept {
-        std::uint32_t cost;
+        std::uint32_t cost, dualCost;
         std::int64_t replacements;
     };
-    Kept kept(const Line& line, PageTable::Kind written, const PageTable& read) const
+    Kept kept(const Line& line, const PageTable& read) const
     {
         const TextModel& model = t_.model;
         const std::vector<std::uint32_t>& steps = line.leastSteps();
         const std::size_t n = line.text.size();
-        Kept k{0, 0};
-        bool keptBefore = false;
+        Kept k{0, 0, 0};
+        bool keptBefore = false, dualKeptBefore = false;
         const auto efBytes = [](std::uint16_t v) { return (v >> 8 == 0xEF) + ((v & 0xFF) == 0xEF); };
         for (std::size_t i = 0; i < n; ++i) {
             const char32_t c = line.text[i];
             const std::uint16_t v = c >= 0x80 && c <= 0xFFFF ? read.bytesOf[c] : 0;
-            bool kept = false;
+            bool kept = false, dualKept = false;
             if (c < 0x80) {
-                kept = written != PageTable::Kind::dual || c < firstTrail;
+                kept = true;
+                dualKept = c < firstTrail;
             } else if (c != replacementCharacter && v != 0) {
-                if (written == PageTable::Kind::utf8)
-                    k.replacements += std::max(efBytes(v), read.hasDuplicates ? efBytes(read.lastBytesOf[c]) : 0);
+                k.replacements += std::max(efBytes(v), read.hasDuplicates ? efBytes(read.lastBytesOf[c]) : 0);
             } else {
-                kept = c != replacementCharacter;
+                kept = dualKept = c != replacementCharacter;
             }
-            if (kept)
-                k.cost += i == 0 || keptBefore ? steps[i] : model.leastCostOf(c);
+            if (kept || dualKept) {
+                const std::uint32_t alone = model.leastCostOf(c);
+                if (kept)
+                    k.cost += i == 0 || keptBefore ? steps[i] : alone;
+                if (dualKept)
+                    k.dualCost += i == 0 || dualKeptBefore ? steps[i] : alone;
+            }
             keptBefore = kept;
+            dualKeptBefore = dualKept;
         }
-        if (keptBefore)
-            k.cost += steps[n];
+        k.cost += keptBefore ? steps[n] : 0;
+        k.dualCost += dualKeptBefore ? steps[n] : 0;
         return k;
     }
 
@@ -1206,8 +1216,8 @@ private:
     std::size_t done_; // readings undone in earlier rounds
     std::optional<TextModel::Judgement> judged_;
     Choice choice_;
-    // kept() per reading page and kind of page written, once asked.
-    std::array<std::optional<Kept>, 16 * 3> kept_{};
+    // kept() per reading page, once asked.
+    std::array<std::optional<Kept>, 16> kept_{};
 };
 
 // Why a line is left alone before any reading is tried, if it is.
