@@ -638,11 +638,11 @@ constexpr std::uint32_t oddAlone = 120;
 // character read again as 950 ("�要" as "�n", a unit row) wins a second
 // round. 932 and 949 at none repaired no more of the tuning half, and
 // recovered a tenth of a point less of some pairs' lost characters. One
-// page of Latin letters read as another was chosen apart later: at 3.5
-// nats, its short lines of the tuning half are repaired exactly 97.2 %
-// (96.0 % at 4), and no less down to 2.5, where the clean unit rows still
-// stay; at 2, "a irmã e a manhã" reads as 1250. 3.5, the most that gains
-// it all.
+// page of Latin letters read as another was chosen on its own later: at
+// 3.5 nats its short lines of the tuning half are repaired exactly 97.2 %
+// (96.0 % at 4), the same down to 2.5, where the clean unit rows still
+// stay as they are; at 2 a clean one ("a irmã e a manhã") reads as 1250.
+// 3.5 is the most that gains it.
 struct PriorCost {
     std::int64_t utf8AsOther = 20;          // UTF-8 read as 932, 949, 1250, 1251...
     std::int64_t utf8AsBig5 = 5;            // UTF-8 read as 950
@@ -1278,7 +1278,8 @@ LineRepair Repairer::repair(std::u32string_view line, std::optional<Judged> know
         // `make bench-fix`: no line repaired exactly before is repaired
         // otherwise, and a point more of the characters of lossy lines is
         // recovered (a later round read a line beside its lost bytes as
-        // another page: "65001 as 932, then 65001 as 936").
+        // another page: 因此， read as 949 came back as "�A", read again as
+        // 950).
         if (!undone.empty() && !durerur::suspicious(*tables_, current, judged, {.lost = TextModel::Lost::apart}))
             break;
         Round::Choice choice = Round(*tables_, current, undone.size(), judged).choose();
