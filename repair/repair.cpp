@@ -686,9 +686,12 @@ constexpr std::u32string_view clearedHeap = U"\u5C6F\u5C6F";  // 屯屯: bytes C
 
 } // namespace
 
-Repairer::Repairer()
+Repairer::Repairer() : Repairer(Options{}) {}
+
+Repairer::Repairer(Options options)
 {
     auto t = std::make_unique<Tables>();
+    t->exhaustive = options.exhaustive;
     static constexpr unsigned numbers[] = {65001, 936, 950, 932, 949, 874,  1250, 1251,
                                            1252,  1253, 1254, 1255, 1256, 1257, 1258, 28591};
     static_assert(std::size(numbers) <= 16, "a page is a bit of Tables::readers");
@@ -889,7 +892,7 @@ public:
             if (c >= 0x80 && c <= 0xFFFF && c != replacementCharacter)
                 readers |= t_.readers[c];
         for (const Tables::Pair& pair : t_.pairs) {
-            if (!(readers >> pair.read & 1) || partOfBest(line, pair) || outOfReach(line, pair))
+            if (!(readers >> pair.read & 1) || partOfBest(line, pair) || (!t_.exhaustive && outOfReach(line, pair)))
                 continue;
             const PageTable& written = t_.pages[pair.written];
             const PageTable& read = t_.pages[pair.read];
@@ -1122,7 +1125,7 @@ private:
         const Line again(t_.model, first.text);
         Undo u(t_, again, written, read, {});
         const std::int64_t most = static_cast<std::int64_t>(line.cost()) - 2 * prior - needed();
-        if (most < 0 || !u.mayChange() || u.leastCost(static_cast<std::uint32_t>(most + 1)) > most)
+        if (most < 0 || !u.mayChange() || (!t_.exhaustive && u.leastCost(static_cast<std::uint32_t>(most + 1)) > most))
             return;
         Attempt second = u.run();
         if (!second.changed)

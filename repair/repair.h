@@ -38,7 +38,15 @@ struct LineRepair {
 // (a few MiB); repairing is const and may run on several threads at once.
 class Repairer {
 public:
+    // How the search runs. With `exhaustive`, every pair of pages that could
+    // change a line is tried in full, none ruled out beforehand by what its
+    // text costs at least: the same answers, slower (half as much again on
+    // garbled lines); for tests that those bounds hold.
+    struct Options {
+        bool exhaustive = false;
+    };
     Repairer();
+    explicit Repairer(Options options);
     ~Repairer();
     Repairer(const Repairer&) = delete;
     Repairer& operator=(const Repairer&) = delete;

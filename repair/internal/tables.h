@@ -31,6 +31,8 @@ struct Repairer::Tables {
     // Per BMP character: the pages (a bit each, by index into pages) that
     // have bytes for it.
     std::vector<std::uint16_t> readers;
+    // Repairer::Options::exhaustive.
+    bool exhaustive = false;
 
     const repairing::PageTable* page(unsigned number) const { return repairing::findPage(pages, number); }
 };

@@ -3,7 +3,10 @@
 // must stay as it is.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "conversion/code_page.h"
 #include "conversion/utf8.h"
@@ -346,6 +349,37 @@ TEST(RepairLostBytes, NoLaterRoundForTheBytesLost)
     const LineRepair r = repairer().repair(U"\uFFFD\uC371\uF986\u317F\uD3BD");
     EXPECT_EQ(r.text, U"\uFFFD\u6B64\uFF0C");
     EXPECT_EQ(describe(r), "65001 as 949 (1 character lost)");
+}
+
+// Pairs of pages are ruled out before they are tried by what their texts
+// cost at least; Options::exhaustive tries them all. A bound that is not one
+// rules out a reading that would have counted: every line of the tables
+// above, and the clean lines garbled through the common pairs, must come out
+// the same either way.
+TEST(RepairSearch, RulingPairsOutChangesNoAnswer)
+{
+    const Repairer exhaustive(Repairer::Options{.exhaustive = true});
+    std::vector<std::u32string> lines;
+    for (std::span<const Case> cases : {std::span<const Case>(wellKnown), std::span<const Case>(rounds),
+                                        std::span<const Case>(parts), std::span<const Case>(readers),
+                                        std::span<const Case>(shortLines), std::span<const Case>(leftAlone)})
+        for (const Case& c : cases)
+            lines.push_back(u32(c.garbled));
+    for (const PairCase& c : pairs)
+        lines.push_back(u32(garble(c.text, c.written, c.readAs)));
+    const std::pair<unsigned, unsigned> common[] = {{65001, 1252}, {65001, 936}, {65001, 1250}, {65001, 1251},
+                                                    {65001, 949},  {65001, 950}, {65001, 932},  {1250, 1252}};
+    for (std::u16string_view clean : cleanLines) {
+        lines.push_back(u32(clean));
+        for (const auto& [written, readAs] : common)
+            lines.push_back(u32(garble(clean, written, readAs)));
+    }
+    for (const std::u32string& line : lines) {
+        const LineRepair pruned = repairer().repair(line), full = exhaustive.repair(line);
+        EXPECT_EQ(pruned.text, full.text) << describe(full);
+        EXPECT_EQ(describe(pruned), describe(full));
+        EXPECT_EQ(pruned.leftAlone, full.leftAlone);
+    }
 }
 
 TEST(Describe, NamesRoundsInOrderAndLosses)
