@@ -187,82 +187,77 @@ bool unassignedPlane(char32_t c) { return c >= 0x40000 && c < 0xE0000; }
 
 } // namespace
 
+namespace {
+
+// The length of the sequence a lead byte of UTF-8 starts (0 for a byte that
+// starts none), and the range its second byte must fall in.
+struct Lead {
+    std::size_t length;
+    int low, high;
+};
+
+Lead leadOf(int b)
+{
+    if (b >= 0xC2 && b <= 0xDF)
+        return {2, 0x80, 0xBF};
+    if (b >= 0xE0 && b <= 0xEF)
+        return {3, b == 0xE0 ? 0xA0 : 0x80, b == 0xED ? 0x9F : 0xBF};
+    if (b >= 0xF0 && b <= 0xF4)
+        return {4, b == 0xF0 ? 0x90 : 0x80, b == 0xF4 ? 0x8F : 0xBF};
+    return {0, 0, 0};
+}
+
+// The token of the sequence that bytes[i], a lead byte, starts.
+Token readSequence(std::span<const int> bytes, std::size_t i, Lead lead)
+{
+    const std::size_t n = bytes.size();
+    const auto token = [&](Token::Kind kind, char32_t c, std::size_t end) {
+        return Token{kind, c, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end)};
+    };
+    char32_t c = static_cast<char32_t>(bytes[i]) & (0xFFu >> (lead.length + 1));
+    for (std::size_t k = 1; k < lead.length; ++k) {
+        if (i + k >= n)
+            return token(Token::Kind::error, 0, i + 1);
+        const int x = bytes[i + k];
+        if (x == gap) {
+            // Lost with the continuation bytes after it.
+            std::size_t j = i + k + 1;
+            while (j < n && j < i + lead.length && isContinuation(bytes[j]))
+                ++j;
+            return token(Token::Kind::lost, replacementCharacter, j);
+        }
+        if (x < (k == 1 ? lead.low : 0x80) || x > (k == 1 ? lead.high : 0xBF))
+            return token(Token::Kind::error, 0, i + 1);
+        c = (c << 6) | static_cast<char32_t>(x & 0x3F);
+    }
+    if (unassignedPlane(c))
+        return token(Token::Kind::error, 0, i + 1);
+    return token(Token::Kind::ok, c, i + lead.length);
+}
+
+} // namespace
+
 void decodeUtf8(std::span<const int> bytes, std::vector<Token>& out)
 {
     const std::size_t n = bytes.size();
     std::size_t i = 0;
-    auto push = [&](Token::Kind kind, char32_t c, std::size_t begin, std::size_t end) {
-        out.push_back({kind, c, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
-    };
     while (i < n) {
         const int b = bytes[i];
         if (b == gap) {
             std::size_t j = i + 1;
             while (j < n && j - i < 4 && isContinuation(bytes[j]))
                 ++j;
-            push(Token::Kind::lost, replacementCharacter, i, j);
-            i = j;
-            continue;
-        }
-        if (b < 0x80) {
-            push(Token::Kind::ok, static_cast<char32_t>(b), i, i + 1);
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        int low = 0x80, high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF)
-            length = 2;
-        else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0)
-                low = 0xA0;
-            if (b == 0xED)
-                high = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0)
-                low = 0x90;
-            if (b == 0xF4)
-                high = 0x8F;
-        }
-        if (length == 0) {
-            push(Token::Kind::error, 0, i, i + 1);
-            ++i;
-            continue;
-        }
-        char32_t c = static_cast<char32_t>(b) & (0xFFu >> (length + 1));
-        bool lostHere = false, bad = false;
-        std::size_t k = 1;
-        for (; k < length; ++k) {
-            if (i + k >= n) {
-                bad = true;
-                break;
-            }
-            const int x = bytes[i + k];
-            if (x == gap) {
-                lostHere = true;
-                break;
-            }
-            if (x < (k == 1 ? low : 0x80) || x > (k == 1 ? high : 0xBF)) {
-                bad = true;
-                break;
-            }
-            c = (c << 6) | static_cast<char32_t>(x & 0x3F);
-        }
-        if (lostHere) {
-            std::size_t j = i + k + 1;
-            while (j < n && j < i + length && isContinuation(bytes[j]))
-                ++j;
-            push(Token::Kind::lost, replacementCharacter, i, j);
-            i = j;
-        } else if (bad || unassignedPlane(c)) {
-            push(Token::Kind::error, 0, i, i + 1);
-            ++i;
+            out.push_back({Token::Kind::lost, replacementCharacter, static_cast<std::uint32_t>(i),
+                           static_cast<std::uint32_t>(j)});
+        } else if (b < 0x80) {
+            out.push_back({Token::Kind::ok, static_cast<char32_t>(b), static_cast<std::uint32_t>(i),
+                           static_cast<std::uint32_t>(i + 1)});
+        } else if (const Lead lead = leadOf(b); lead.length == 0) {
+            out.push_back({Token::Kind::error, 0, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1)});
         } else {
-            push(Token::Kind::ok, c, i, i + length);
-            i += length;
+            out.push_back(readSequence(bytes, i, lead));
         }
+        i = out.back().end;
     }
 }
 

@@ -684,6 +684,27 @@ std::int64_t priorCost(const PageTable& written, const PageTable& read)
 constexpr std::u32string_view hotMemory = U"\u70EB\u70EB";    // 烫烫: bytes CC CC
 constexpr std::u32string_view clearedHeap = U"\u5C6F\u5C6F";  // 屯屯: bytes CD CD
 
+// Tables::readable and Tables::readers, from the pages the pairs read in.
+void findReaders(Tables& t)
+{
+    t.readable.assign(0x10000, false);
+    t.readable[replacementCharacter] = true;
+    t.readers.assign(0x10000, 0);
+    std::vector<bool> reading(t.pages.size(), false); // each page that reads some pair, once
+    for (const Tables::Pair& pair : t.pairs)
+        reading[pair.read] = true;
+    for (std::size_t page = 0; page < t.pages.size(); ++page) {
+        if (!reading[page])
+            continue;
+        const std::vector<std::uint16_t>& bytesOf = t.pages[page].bytesOf;
+        for (std::size_t c = 0x80; c < bytesOf.size(); ++c)
+            if (bytesOf[c] != 0) {
+                t.readable[c] = true;
+                t.readers[c] |= static_cast<std::uint16_t>(1u << page);
+            }
+    }
+}
+
 } // namespace
 
 Repairer::Repairer() : Repairer(Options{}) {}
@@ -732,23 +753,7 @@ Repairer::Repairer(Options options)
                                     latinPage(t->pages[*written]) && latinPage(t->pages[*read])});
         }
     }
-
-    t->readable.assign(0x10000, false);
-    t->readable[replacementCharacter] = true;
-    t->readers.assign(0x10000, 0);
-    std::vector<bool> reading(t->pages.size(), false); // each page that reads some pair, once
-    for (const Tables::Pair& pair : t->pairs)
-        reading[pair.read] = true;
-    for (std::size_t page = 0; page < t->pages.size(); ++page) {
-        if (!reading[page])
-            continue;
-        const std::vector<std::uint16_t>& bytesOf = t->pages[page].bytesOf;
-        for (std::size_t c = 0x80; c < bytesOf.size(); ++c)
-            if (bytesOf[c] != 0) {
-                t->readable[c] = true;
-                t->readers[c] |= static_cast<std::uint16_t>(1u << page);
-            }
-    }
+    findReaders(*t);
     tables_ = std::move(t);
 }
 
