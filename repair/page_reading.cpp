@@ -185,10 +185,6 @@ namespace {
 // other characters put together, not text.
 bool unassignedPlane(char32_t c) { return c >= 0x40000 && c < 0xE0000; }
 
-} // namespace
-
-namespace {
-
 // The length of the sequence a lead byte of UTF-8 starts (0 for a byte that
 // starts none), and the range its second byte must fall in.
 struct Lead {
